@@ -1,0 +1,6 @@
+function start()
+  print("scene start")
+end
+function init()
+  print("scene init")
+end

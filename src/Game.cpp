@@ -1,0 +1,224 @@
+#include "Game.h"
+
+#include <GL/glew.h>
+
+#include <SFML/Window/Event.hpp>
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "ImGuiSfml.h"
+#include "Input.h"
+#include "ScreenDrawables.h"
+#include "Settings.h"
+#include "Time.h"
+#include "components/CameraComponent.h"
+#include "components/LuaComponent.h"
+#include "core/AudioDevice.h"
+#include "core/PhysicsWorld.h"
+#include "core/RenderState.h"
+#include "ScreenDrawables.h"
+
+namespace orv {
+
+namespace {
+
+// The single Game. Owned here, never destroyed before process exit (nothing tears it down).
+Game* theGame = nullptr;
+
+// Frame-loop bookkeeping that only frame() touches.
+struct FrameCounters {
+    uint32_t lastFrameStamp = static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds());
+    float accumulator = 0.0f;
+    int32_t stepsToRun = 0;
+    int32_t frameCount = 0;
+    int32_t previousFpsMark = 0;
+    int32_t currentFpsMark = 0;
+};
+FrameCounters counters;
+
+sf::VideoMode windowMode() {
+    if (getSettingInt("fullscreen") != 0) {
+        sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+        return sf::VideoMode(desktop.width + 1, desktop.height, 32);
+    }
+    // A non-positive size cannot open a window; fall back to the default size.
+    int width = getSettingInt("width"), height = getSettingInt("height");
+    if (width <= 0 || height <= 0) {
+        std::cout << "Window size " << width << " x " << height << " is not usable, opening 1280 x 720" << std::endl;
+        width = 1280;
+        height = 720;
+    }
+    return sf::VideoMode(static_cast<unsigned>(width), static_cast<unsigned>(height), 32);
+}
+
+sf::ContextSettings contextSettings() { return sf::ContextSettings(24, 8, 3, 4, 6, sf::ContextSettings::Default, false); }
+
+void printContextInfo() {
+    std::cout << "Initializing GLEW..." << std::endl;
+    GLenum status = glewInit();
+    std::cout << "Initialized GLEW, status (1 == OK, 0 == FAILED):" << (status == GLEW_OK ? "1" : "0") << "\n" << std::endl;
+    std::cout << "Context info:" << std::endl;
+    std::cout << "----------------------------------" << std::endl;
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s != nullptr ? reinterpret_cast<const char*>(s) : "";
+    };
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    std::printf("GL Vendor : %s\n", text(GL_VENDOR));
+    std::printf("GL Renderer : %s\n", text(GL_RENDERER));
+    std::printf("GL Version (string) : %s\n", text(GL_VERSION));
+    std::printf("GL Version (integer) : %d.%d\n", major, minor);
+    std::printf("GLSL Version : %s\n", text(GL_SHADING_LANGUAGE_VERSION));
+    std::cout << "----------------------------------" << "\n" << std::endl;
+}
+
+}  // namespace
+
+Game& Game::instance() {
+    if (theGame == nullptr) theGame = new Game();
+    return *theGame;
+}
+
+Game* Game::existing() { return theGame; }
+
+Game::Game()
+    : sf::RenderWindow(windowMode(), sf::String(getSetting("windowname"), std::locale()),
+                       getSettingInt("fullscreen") != 0 ? sf::Style::None : sf::Style::Default, contextSettings()) {
+    // Set before anything below constructs components or objects through instance().
+    theGame = this;
+    printContextInfo();
+    applyDefaultGLState();
+    initAudio();
+    createLightsBuffer();
+    createPhysicsWorld();
+    setVerticalSyncEnabled(getSettingInt("vsync") != 0);
+    sf::Vector2u size = getSize();
+    ImGuiSfml::init(*this, sf::Vector2f(static_cast<float>(size.x), static_cast<float>(size.y)));
+}
+
+Game::~Game() {
+    if (theGame == this) theGame = nullptr;
+}
+
+void Game::run() {
+    if (_running) return;
+    _running = true;
+
+    auto* loader = new GameObject(nullptr);
+    loader->addComponent(new LuaComponent("../scene.lua"));
+    frame();
+    // The loader may already be gone if the window closed during the first frame.
+    if (GameObject::isLive(loader)) {
+        if (auto* scene = loader->getComponent<LuaComponent>()) scene->callGlobal("init");
+        destroy(loader, true);
+    }
+    if (!defaultFont.loadFromFile("fonts/arial.ttf")) std::cout << "Error loading font file" << std::endl;
+
+    while (_running && isOpen()) frame();
+}
+
+void Game::handleEvents(bool& closed) {
+    sf::Event event;
+    while (pollEvent(event)) {
+        setActive(true);
+        ImGuiSfml::processEvent(event);
+        if (event.type == sf::Event::Closed) {
+            close();
+            ImGuiSfml::shutdown();
+            closed = true;
+            return;
+        }
+        if (event.type == sf::Event::Resized) {
+            unsigned w = event.size.width, h = event.size.height;
+            std::cout << "Video mode changed to " << w << " - " << h << std::endl;
+            // A zero height has no aspect ratio: keep the previous projection until it is usable.
+            if (mainCamera != nullptr && h != 0)
+                mainCamera->setProjection(static_cast<float>(getSettingInt("fov")),
+                                          static_cast<float>(w) / static_cast<float>(h), 0.1f, 1000.0f);
+            glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+            setSetting("width", std::to_string(w));
+            setSetting("height", std::to_string(h));
+        }
+    }
+}
+
+void Game::frame() {
+    // 1. Timing.
+    auto now = static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds());
+    deltaTime = static_cast<float>(now - counters.lastFrameStamp) * kMicroseconds;
+    counters.lastFrameStamp = now;
+    counters.accumulator = std::min(deltaTime, kDeltaCap) + counters.accumulator;
+    counters.stepsToRun = static_cast<int32_t>(counters.accumulator / kFixedStep);
+    counters.accumulator = counters.accumulator - static_cast<float>(counters.stepsToRun) * kFixedStep;
+    counters.frameCount = counters.frameCount + 1;
+    if (fixedStepCount % 120 == 0 && counters.stepsToRun != 0) {
+        counters.previousFpsMark = counters.currentFpsMark;
+        counters.currentFpsMark = counters.frameCount;
+    }
+
+    // 2. Registration and start.
+    registerAndStart();
+
+    // 3. Triangles of the previous frame, for the title.
+    int32_t titleTriangles = triangleCount;
+    triangleCount = 0;
+
+    // 4. Events.
+    bool closed = false;
+    handleEvents(closed);
+    if (closed) return;
+
+    // 5. Fixed steps.
+    while (counters.stepsToRun > 0) {
+        ++fixedStepCount;
+        --counters.stepsToRun;
+        if (hasFocus()) sampleInput();
+        stepPhysics(timeScale * kFixedStep);
+        walkRoots([](GameObject* o) { o->fixedUpdate(); });
+        processDeletion();
+        std::string title = getSetting("windowname") + " FPS: " +
+                            std::to_string(counters.currentFpsMark - counters.previousFpsMark) +
+                            " Triangles: " + std::to_string(titleTriangles);
+        setTitle(sf::String(title, std::locale()));
+    }
+
+    // 6. Per-frame update.
+    if (hasFocus()) sampleMouse(*this);
+    walkRoots([](GameObject* o) { o->update(); });
+
+    // 7. Render pass.
+    renderScene();
+
+    // 8. Deletion phase.
+    processDeletion();
+
+    // 9. Registry check.
+    if (!(_allObjects.size() >= _rootObjects.size())) {
+        std::cerr << "Assertion failed: _allObjects.size() >= _rootObjects.size()" << std::endl;
+        std::abort();
+    }
+
+    // 10. Overlay frame.
+    if (ImGuiSfml::initialized()) {
+        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)));
+        setActive(true);
+        resetGLStates();
+        pushGLStates();
+        ImGuiSfml::render();
+        popGLStates();
+    }
+
+    // 11. Screen-space drawables.
+    for (const sf::Drawable* drawable : screenDrawables) draw(*drawable, sf::RenderStates::Default);
+
+    // 12. Present, 13. default state for the next render pass.
+    display();
+    applyDefaultGLState();
+}
+
+}  // namespace orv

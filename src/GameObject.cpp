@@ -1,0 +1,223 @@
+#include "GameObject.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <iostream>
+#include <unordered_set>
+
+#include "Game.h"
+
+namespace orv {
+
+namespace {
+
+std::unordered_set<const GameObject*>& liveObjects() {
+    static std::unordered_set<const GameObject*> objects;
+    return objects;
+}
+
+constexpr float kDegToRad = 0.017453292f;
+
+glm::mat4 rotationMatrix(float ax, float ay, float az, float degrees) {
+    glm::vec3 axis(ax, ay, az);
+    // glm::rotate normalises the axis; a zero axis would give NaNs, so it means "no rotation".
+    if (glm::dot(axis, axis) == 0.0f || !std::isfinite(glm::dot(axis, axis))) return glm::mat4(1.0f);
+    return glm::rotate(glm::mat4(1.0f), degrees * kDegToRad, axis);
+}
+
+void setBasis(glm::mat4& target, const glm::mat4& source) {
+    target[0] = source[0];
+    target[1] = source[1];
+    target[2] = source[2];
+}
+
+}  // namespace
+
+GameObject::GameObject(GameObject* parent) : _parent(parent) {
+    liveObjects().insert(this);
+    if (parent != nullptr) {
+        _worldTransform = parent->_worldTransform;
+        parent->_children.push_back(this);
+    }
+    Game::instance().requestRegistration(this);
+    _name = "New GameObject";
+}
+
+GameObject::~GameObject() { liveObjects().erase(this); }
+
+bool GameObject::isLive(const GameObject* object) {
+    return object != nullptr && liveObjects().count(object) != 0;
+}
+
+void GameObject::setActive(bool active) {
+    if (active == _active) return;
+    _active = active;
+    _components.walk([active](StaticBehaviour* c) { c->setActive(active); });
+}
+
+void GameObject::addComponent(StaticBehaviour* component) {
+    if (component == nullptr || !component->attachTo(this)) return;
+    if (auto* dynamic = dynamic_cast<DynamicBehaviour*>(component))
+        _dynamicComponents.push_back(dynamic);
+    else
+        _staticComponents.push_back(component);
+    _components.push_back(component);
+}
+
+void GameObject::removeComponent(StaticBehaviour* component) {
+    if (component == nullptr) return;
+    _dynamicComponents.removeFirst(dynamic_cast<DynamicBehaviour*>(component));
+    _staticComponents.removeFirst(component);
+    if (!_components.removeFirst(component)) return;
+    component->onDestroy();
+    // The free is deferred to the next deletion phase: the component may be the one whose code is
+    // running right now (a script removing itself), and walks in progress may still hold it.
+    Game::instance().retireComponent(component);
+}
+
+void GameObject::markDirty() {
+    if (_dirty) return;
+    _dirty = true;
+    _children.walk([](GameObject* child) { child->markDirty(); });
+}
+
+void GameObject::refreshTransform(bool clearDirty) {
+    if (!_dirty || _state != 1) return;
+    _worldTransform = _parent != nullptr ? _parent->_worldTransform * _localTransform : _localTransform;
+    if (_traceParentChange) {
+        std::cout << "Updating object that had its parent change: " << _name
+                  << " parent is now: " << (_parent != nullptr ? _parent->_name : std::string("NULL")) << std::endl;
+    }
+    if (clearDirty) _dirty = false;
+    _children.walk([clearDirty](GameObject* child) { child->refreshTransform(clearDirty); });
+}
+
+void GameObject::setPos(float x, float y, float z) {
+    markDirty();
+    _localTransform[3] = glm::vec4(x, y, z, 1.0f);
+}
+
+void GameObject::setWorldPos(float x, float y, float z) {
+    markDirty();
+    glm::vec4 world(x, y, z, 1.0f);
+    _localTransform[3] = _parent != nullptr ? glm::inverse(_parent->_worldTransform) * world : world;
+}
+
+void GameObject::rotate(float ax, float ay, float az, float degrees) {
+    markDirty();
+    _localTransform = _localTransform * rotationMatrix(ax, ay, az, degrees);
+}
+
+void GameObject::setRotation(float ax, float ay, float az, float degrees) {
+    markDirty();
+    setBasis(_localTransform, rotationMatrix(ax, ay, az, degrees));
+}
+
+void GameObject::setWorldRotation(float ax, float ay, float az, float degrees) {
+    markDirty();
+    setBasis(_worldTransform, rotationMatrix(ax, ay, az, degrees));
+    if (_parent != nullptr) {
+        _localTransform = glm::inverse(_parent->_worldTransform) * _worldTransform;
+    } else {
+        _localTransform = _worldTransform;
+    }
+}
+
+void GameObject::setRotationQ(float w, float x, float y, float z) {
+    markDirty();
+    // The quaternion is used as given, not normalised: scripts may rely on the scale it carries.
+    glm::mat3 r = glm::mat3_cast(glm::quat(w, x, y, z));
+    _localTransform[0] = glm::vec4(r[0], 0.0f);
+    _localTransform[1] = glm::vec4(r[1], 0.0f);
+    _localTransform[2] = glm::vec4(r[2], 0.0f);
+}
+
+void GameObject::lookAt(float tx, float ty, float tz) {
+    markDirty();
+    glm::vec3 eye(_worldTransform[3]);
+    glm::vec3 toTarget = glm::vec3(tx, ty, tz) - eye;
+    // A target at the object's own position has no direction: keep the current orientation.
+    if (!(glm::dot(toTarget, toTarget) > 1e-12f) || !std::isfinite(glm::dot(toTarget, toTarget))) return;
+    glm::vec3 f = glm::normalize(toTarget);
+    glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), f);
+    // Straight above or below, world up gives no side direction; world z stands in for it so the
+    // matrix stays finite and orthonormal.
+    if (glm::dot(side, side) < 1e-12f) side = glm::cross(glm::vec3(0.0f, 0.0f, 1.0f), f);
+    glm::vec3 s = glm::normalize(side);
+    glm::vec3 v = glm::normalize(glm::cross(f, s));
+    _worldTransform[0] = glm::vec4(s, 0.0f);
+    _worldTransform[1] = glm::vec4(v, 0.0f);
+    _worldTransform[2] = glm::vec4(f, 0.0f);
+    _localTransform = _parent != nullptr ? glm::inverse(_parent->_worldTransform) * _worldTransform : _worldTransform;
+}
+
+void GameObject::setWorldTransform(const glm::mat4& m) {
+    markDirty();
+    if (_parent != nullptr) {
+        _worldTransform = m;
+        _localTransform = glm::inverse(_parent->_worldTransform) * m;
+    } else {
+        _localTransform = m;
+    }
+}
+
+void GameObject::setParent(GameObject* newParent) {
+    markDirty();
+    refreshTransform(false);
+    glm::mat4 world = _worldTransform;
+    if (newParent == this) return;
+    for (GameObject* p = newParent; p != nullptr; p = p->_parent) {
+        if (p == this) {
+            // Would close a loop in the tree; every traversal would then recurse forever.
+            std::cout << "Cannot make object \"" << _name << "\" a child of its own descendant \"" << newParent->_name
+                      << "\"" << std::endl;
+            return;
+        }
+    }
+    Game::instance().moveForParentChange(this, newParent);
+    refreshTransform(false);
+    setWorldTransform(world);
+}
+
+void GameObject::update() {
+    if (_state != 1 || !Game::instance().visitOnce(_visitStamp)) return;
+    _children.walk([](GameObject* child) { child->update(); });
+    _dynamicComponents.walk([](DynamicBehaviour* c) { c->update(); });
+    refreshTransform(true);
+}
+
+void GameObject::fixedUpdate() {
+    if (_state != 1 || !Game::instance().visitOnce(_visitStamp)) return;
+    _children.walk([](GameObject* child) { child->fixedUpdate(); });
+    _dynamicComponents.walk([](DynamicBehaviour* c) { c->fixedUpdate(); });
+    refreshTransform(true);
+}
+
+void GameObject::render() {
+    if (_state > 1 || !Game::instance().visitOnce(_visitStamp)) return;
+    _dynamicComponents.walk([](DynamicBehaviour* c) {
+        if (c->_enabled) c->onRender();
+    });
+    _children.walk([](GameObject* child) {
+        if (child->_active) child->render();
+    });
+    refreshTransform(true);
+}
+
+template <class Slot>
+void GameObject::deliver(Slot slot, CollisionInfo* info) {
+    _components.walk([&](StaticBehaviour* c) { (c->*slot)(info); });
+    _children.walk([&](GameObject* child) {
+        if (child->_active) child->deliver(slot, info);
+    });
+}
+
+void GameObject::onCollisionStay(CollisionInfo* info) { deliver(&StaticBehaviour::onCollisionStay, info); }
+void GameObject::onCollisionEnter(CollisionInfo* info) { deliver(&StaticBehaviour::onCollisionEnter, info); }
+void GameObject::onCollisionExit(CollisionInfo* info) { deliver(&StaticBehaviour::onCollisionExit, info); }
+void GameObject::onTriggerStay(CollisionInfo* info) { deliver(&StaticBehaviour::onTriggerStay, info); }
+void GameObject::onTriggerEnter(CollisionInfo* info) { deliver(&StaticBehaviour::onTriggerEnter, info); }
+void GameObject::onTriggerExit(CollisionInfo* info) { deliver(&StaticBehaviour::onTriggerExit, info); }
+
+}  // namespace orv

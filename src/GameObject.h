@@ -1,0 +1,111 @@
+#pragma once
+// A node of the scene tree: a named transform with a parent, children and components.
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "DynamicBehaviour.h"
+#include "StaticBehaviour.h"
+#include "WalkableList.h"
+
+namespace orv {
+
+class GameObject {
+public:
+    explicit GameObject(GameObject* parent = nullptr);
+    ~GameObject();
+
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // Whether the address belongs to an object that has not been freed. Script handles are plain
+    // addresses, so every binding checks them here before touching the object.
+    static bool isLive(const GameObject* object);
+
+    const std::string& getName() const { return _name; }
+    void setName(const std::string& name) { _name = name; }
+    GameObject* getParent() const { return _parent; }
+    std::vector<GameObject*> getChildren() const { return _children.snapshot(); }
+    bool isActive() const { return _active; }
+    void setActive(bool active);
+    void setKeepOnSoftDestroy(bool keep) { _keepOnSoftDestroy = keep; }
+    int getState() const { return _state; }
+
+    void setParent(GameObject* newParent);
+
+    // Components. The object owns them; removeComponent calls onDestroy and deletes.
+    void addComponent(StaticBehaviour* component);
+    void removeComponent(StaticBehaviour* component);
+    template <class T>
+    T* getComponent() const {
+        if (auto* found = _dynamicComponents.findIf([](DynamicBehaviour* c) { return dynamic_cast<T*>(c) != nullptr; }))
+            return dynamic_cast<T*>(found);
+        if (auto* found = _components.findIf([](StaticBehaviour* c) { return dynamic_cast<T*>(c) != nullptr; }))
+            return dynamic_cast<T*>(found);
+        return nullptr;
+    }
+    std::vector<StaticBehaviour*> getComponents() const { return _components.snapshot(); }
+
+    // Transform reads: the stored matrices, also while dirty.
+    glm::vec3 getPos() const { return glm::vec3(_localTransform[3]); }
+    glm::vec3 getWorldPos() const { return glm::vec3(_worldTransform[3]); }
+    glm::vec3 forward() const { return glm::vec3(_worldTransform[2]); }
+    glm::vec3 up() const { return glm::vec3(_worldTransform[1]); }
+    glm::vec3 right() const { return -glm::vec3(_worldTransform[0]); }
+    const glm::mat4& getLocalTransform() const { return _localTransform; }
+    const glm::mat4& getWorldTransform() const { return _worldTransform; }
+
+    // Transform writes; each marks the subtree dirty first.
+    void setPos(float x, float y, float z);
+    void setWorldPos(float x, float y, float z);
+    void rotate(float ax, float ay, float az, float degrees);
+    void setRotation(float ax, float ay, float az, float degrees);
+    void setWorldRotation(float ax, float ay, float az, float degrees);
+    void setRotationQ(float w, float x, float y, float z);
+    void lookAt(float tx, float ty, float tz);
+    void setWorldTransform(const glm::mat4& m);
+
+    void markDirty();
+    void refreshTransform(bool clearDirty);
+
+    // Traversals called by the frame loop.
+    void update();
+    void fixedUpdate();
+    void render();
+
+    // Forwarding of collision and trigger events to the components and the active children.
+    void onCollisionStay(CollisionInfo* info);
+    void onCollisionEnter(CollisionInfo* info);
+    void onCollisionExit(CollisionInfo* info);
+    void onTriggerStay(CollisionInfo* info);
+    void onTriggerEnter(CollisionInfo* info);
+    void onTriggerExit(CollisionInfo* info);
+
+    glm::mat4 _localTransform{1.0f};
+    glm::mat4 _worldTransform{1.0f};
+    GameObject* _parent = nullptr;
+    int _state = 0;  // 0 new, 1 active, 2 queued for deletion, 3 deleted
+    WalkableList<StaticBehaviour> _components;
+    WalkableList<DynamicBehaviour> _dynamicComponents;
+    WalkableList<StaticBehaviour> _staticComponents;
+    WalkableList<GameObject> _children;
+    std::string _name;
+    bool _active = true;
+    bool _dirty = true;
+    bool _keepOnSoftDestroy = false;
+    // Re-parenting trace, off unless a debugger or test switches it on.
+    bool _traceParentChange = false;
+    // Set when an ancestor was destroyed while this object was still new: it is destroyed right
+    // after its registration, so a subtree never outlives the parent that was destroyed.
+    bool _destroyWhenRegistered = false;
+    bool _destroyHard = true;
+
+private:
+    template <class Slot>
+    void deliver(Slot slot, CollisionInfo* info);
+    // Traversal stamp: an object re-parented during a traversal is not visited twice by it.
+    unsigned _visitStamp = 0;
+    friend class Game;
+};
+
+}  // namespace orv

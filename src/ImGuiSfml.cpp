@@ -1,0 +1,102 @@
+#include "ImGuiSfml.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl2.h>
+
+#include <SFML/Window/Mouse.hpp>
+
+namespace orv::ImGuiSfml {
+
+namespace {
+
+sf::RenderWindow* currentWindow = nullptr;
+bool frameStarted = false;
+
+}  // namespace
+
+bool initialized() { return currentWindow != nullptr; }
+
+void init(sf::RenderWindow& window, sf::Vector2f displaySize) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini next to the game
+    io.DisplaySize = ImVec2(displaySize.x, displaySize.y);
+    io.BackendPlatformName = "orv-sfml";
+    ImGui_ImplOpenGL2_Init();
+    currentWindow = &window;
+}
+
+void processEvent(const sf::Event& event) {
+    if (!initialized()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    switch (event.type) {
+        case sf::Event::MouseMoved:
+            io.MousePos = ImVec2(static_cast<float>(event.mouseMove.x), static_cast<float>(event.mouseMove.y));
+            break;
+        case sf::Event::MouseButtonPressed:
+        case sf::Event::MouseButtonReleased: {
+            int button = event.mouseButton.button;
+            if (button >= 0 && button < ImGuiMouseButton_COUNT)
+                io.MouseDown[button] = event.type == sf::Event::MouseButtonPressed;
+            break;
+        }
+        case sf::Event::MouseWheelScrolled:
+            if (event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel)
+                io.MouseWheel += event.mouseWheelScroll.delta;
+            else
+                io.MouseWheelH += event.mouseWheelScroll.delta;
+            break;
+        case sf::Event::TextEntered:
+            if (event.text.unicode >= ' ' && event.text.unicode != 127) io.AddInputCharacter(event.text.unicode);
+            break;
+        case sf::Event::GainedFocus:
+        case sf::Event::LostFocus:
+            io.AddFocusEvent(event.type == sf::Event::GainedFocus);
+            break;
+        case sf::Event::Resized:
+            io.DisplaySize = ImVec2(static_cast<float>(event.size.width), static_cast<float>(event.size.height));
+            break;
+        default:
+            break;
+    }
+}
+
+void update(sf::RenderWindow& window, sf::Time dt) {
+    if (!initialized()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    sf::Vector2u size = window.getSize();
+    io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+    // Dear ImGui asserts on a non-positive delta; a frame can take less than a microsecond.
+    float seconds = dt.asSeconds();
+    io.DeltaTime = seconds > 0.0f ? seconds : 1e-6f;
+    if (window.hasFocus()) {
+        sf::Vector2i mouse = sf::Mouse::getPosition(window);
+        io.MousePos = ImVec2(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+    }
+    // The cursor's visibility and shape follow Dear ImGui's wish every frame.
+    if (!(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)) {
+        ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
+        window.setMouseCursorVisible(!io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
+    }
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui::NewFrame();
+    frameStarted = true;
+}
+
+void render() {
+    if (!initialized() || !frameStarted) return;
+    ImGui::Render();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    frameStarted = false;
+}
+
+void shutdown() {
+    if (!initialized()) return;
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui::DestroyContext();
+    currentWindow = nullptr;
+    frameStarted = false;
+}
+
+}  // namespace orv::ImGuiSfml

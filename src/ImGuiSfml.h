@@ -1,0 +1,20 @@
+#pragma once
+// Our small SFML binding for Dear ImGui: feeds it the window's events, size, time and mouse, and
+// draws its frames with the fixed-function OpenGL backend.
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Time.hpp>
+#include <SFML/Window/Event.hpp>
+
+namespace orv::ImGuiSfml {
+
+void init(sf::RenderWindow& window, sf::Vector2f displaySize);
+void processEvent(const sf::Event& event);
+// Starts a Dear ImGui frame: display size, delta time, mouse state, cursor visibility and shape.
+void update(sf::RenderWindow& window, sf::Time dt);
+// Renders the Dear ImGui frame and draws its draw data into the current GL context.
+void render();
+// Clears the current window and the Dear ImGui context.
+void shutdown();
+bool initialized();
+
+}  // namespace orv::ImGuiSfml

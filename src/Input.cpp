@@ -1,0 +1,99 @@
+#include "Input.h"
+
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
+#include <SFML/Window/Window.hpp>
+
+namespace orv {
+
+namespace {
+
+std::array<std::string, kKeyCount + 1> buildKeyNames() {
+    std::array<std::string, kKeyCount + 1> names;
+    for (int i = 0; i < 26; ++i) names[i] = std::string(1, static_cast<char>('A' + i));
+    for (int i = 0; i < 10; ++i) names[26 + i] = "Num" + std::to_string(i);
+    const char* middle[] = {"Escape",   "LeftControl", "LeftShift", "LeftAlt",   "LeftSystem", "RightControl",
+                            "RightShift", "RightAlt",  "RightSystem", "Menu",    "LeftBracket", "RightBracket",
+                            "Semicolon", "Comma",      "Period",    "Quote",     "Slash",      "Backslash",
+                            "Tilde",    "Equal",       "Hyphen",    "Space",     "Enter",      "Backspace",
+                            "Tab",      "PageUp",      "PageDown",  "End",       "Home",       "Insert",
+                            "Delete",   "Add",         "Subtract",  "Multiply",  "Divide",     "Left",
+                            "Right",    "Up",          "Down"};
+    for (int i = 0; i < 39; ++i) names[36 + i] = middle[i];
+    for (int i = 0; i < 10; ++i) names[75 + i] = "Numpad" + std::to_string(i);
+    for (int i = 0; i < 15; ++i) names[85 + i] = "F" + std::to_string(i + 1);
+    names[100] = "Pause";
+    names[101] = "Any";
+    return names;
+}
+
+}  // namespace
+
+const std::array<std::string, kKeyCount + 1> keyNames = buildKeyNames();
+
+std::array<bool, kKeyCount + 1> keyHeld{};
+std::array<bool, kKeyCount + 1> keyWentDown{};
+std::array<bool, kKeyCount + 1> keyWentUp{};
+std::array<bool, 2> mouseHeld{};
+std::array<bool, 2> mouseWentDown{};
+std::array<bool, 2> mouseWentUp{};
+sf::Vector2i mousePosition{};
+sf::Vector2i previousMousePosition{};
+bool mouseLocked = true;
+
+void sampleInput() {
+    bool anyHeld = false, anyDown = false, anyUp = false;
+    for (int k = 0; k < kKeyCount; ++k) {
+        keyWentDown[k] = false;
+        keyWentUp[k] = false;
+        if (sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(k))) {
+            if (!keyHeld[k]) {
+                keyWentDown[k] = true;
+                anyDown = true;
+            }
+            keyHeld[k] = true;
+            anyHeld = true;
+        } else if (keyHeld[k]) {
+            keyHeld[k] = false;
+            keyWentUp[k] = true;
+            anyUp = true;
+        }
+    }
+    keyHeld[kAnyKey] = anyHeld;
+    keyWentDown[kAnyKey] = anyDown;
+    keyWentUp[kAnyKey] = anyUp;
+
+    mouseWentDown = {false, false};
+    mouseWentUp = {false, false};
+    const sf::Mouse::Button buttons[2] = {sf::Mouse::Left, sf::Mouse::Right};
+    for (int b = 0; b < 2; ++b) {
+        if (sf::Mouse::isButtonPressed(buttons[b])) {
+            if (!mouseHeld[b]) mouseWentDown[b] = true;
+            mouseHeld[b] = true;
+        } else if (mouseHeld[b]) {
+            mouseHeld[b] = false;
+            mouseWentUp[b] = true;
+        }
+    }
+}
+
+void sampleMouse(sf::Window& window) {
+    previousMousePosition = mousePosition;
+    mousePosition = sf::Mouse::getPosition();
+    if (mouseLocked) {
+        sf::Vector2i pos = window.getPosition();
+        sf::Vector2u size = window.getSize();
+        sf::Vector2i centre(static_cast<int>(size.x * 0.5 - 1.0 + pos.x), static_cast<int>(size.y * 0.5 - 1.0 + pos.y));
+        sf::Mouse::setPosition(centre);
+        previousMousePosition = centre;
+    }
+}
+
+void setMouseLock(sf::Window& window, bool locked) {
+    mouseLocked = locked;
+    window.setMouseCursorVisible(!locked);
+}
+
+void toggleMouseLock(sf::Window& window) { setMouseLock(window, !mouseLocked); }
+
+}  // namespace orv

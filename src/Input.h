@@ -1,0 +1,35 @@
+#pragma once
+// Sampled keyboard and mouse state, and the key-name table.
+#include <SFML/System/Vector2.hpp>
+#include <array>
+#include <string>
+
+namespace sf {
+class Window;
+}
+
+namespace orv {
+
+constexpr int kKeyCount = 101;  // SFML 2 key codes 0..100
+constexpr int kAnyKey = 101;    // pseudo-key "Any"
+
+extern const std::array<std::string, kKeyCount + 1> keyNames;
+
+extern std::array<bool, kKeyCount + 1> keyHeld;
+extern std::array<bool, kKeyCount + 1> keyWentDown;
+extern std::array<bool, kKeyCount + 1> keyWentUp;
+extern std::array<bool, 2> mouseHeld;
+extern std::array<bool, 2> mouseWentDown;
+extern std::array<bool, 2> mouseWentUp;
+extern sf::Vector2i mousePosition;
+extern sf::Vector2i previousMousePosition;
+extern bool mouseLocked;
+
+// Polls keys and mouse buttons; once per fixed step while the window has the focus.
+void sampleInput();
+// Polls the cursor and re-centres it when locked; once per frame while the window has the focus.
+void sampleMouse(sf::Window& window);
+void setMouseLock(sf::Window& window, bool locked);
+void toggleMouseLock(sf::Window& window);
+
+}  // namespace orv

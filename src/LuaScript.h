@@ -1,0 +1,65 @@
+#pragma once
+// One Lua 5.3 state running one script file from "lua/", with the value conventions every
+// binding uses.
+#include <lua.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class GameObject;
+
+class LuaScript {
+public:
+    // Opens a state with the standard libraries, loads "lua/" + path and runs its chunk.
+    // Load and run errors are printed; the state stays usable either way.
+    explicit LuaScript(const std::string& path);
+    ~LuaScript();
+
+    LuaScript(const LuaScript&) = delete;
+    LuaScript& operator=(const LuaScript&) = delete;
+
+    lua_State* state() const { return _luaState; }
+
+    // Pushes the global and returns its text form ("" when it has none); the value stays pushed.
+    std::string getGlobalString(const std::string& name);
+    // The global's text form, or nothing when it is nil or has no text form. Leaves the stack as it was.
+    std::optional<std::string> readGlobalText(const std::string& name);
+
+    // Calls a global function with string arguments in protected mode; a missing function is
+    // silently skipped. Drains trailing scalars from the stack and returns their text forms.
+    std::vector<std::string> callGlobal(const std::string& name, const std::vector<std::string>& args = {});
+
+    // Pushes an object handle (light userdata) and gives it the named metatable.
+    void pushObject(GameObject* object, const char* metatable = "orv.gameObject");
+    // Creates a table of the functions and stores it as a global.
+    void registerLibrary(const luaL_Reg* functions, const char* globalName);
+    // Creates (or fetches) a metatable that is its own __index, adds the functions, leaves it pushed.
+    void registerClass(const char* metatableName, const luaL_Reg* functions);
+    // Pops the top value into a global.
+    void setGlobal(const char* name);
+    // Gives a table on top the named metatable (if any) and pops it into a global.
+    void setGlobalTable(const char* name, const char* metatableName);
+
+    // The argument readers: take trailing values from the top of the stack, last argument first,
+    // stopping at nil, a function, a light userdata, a table (or any other non-scalar value).
+    std::vector<std::string> readStrings();
+    std::vector<float> readNumbers();
+    std::vector<bool> readBools();
+
+    // The same readers on a raw state, for bindings that have no LuaScript at hand.
+    static std::vector<std::string> readStrings(lua_State* L);
+    static std::vector<float> readNumbers(lua_State* L);
+    static std::vector<bool> readBools(lua_State* L);
+
+    // Prints the call-error block for the error value on top of the stack.
+    static void printCallError(lua_State* L, int status);
+    // Text form of any value without calling metamethods (safe outside protected mode).
+    static std::string describe(lua_State* L, int index);
+
+private:
+    lua_State* _luaState = nullptr;
+};
+
+}  // namespace orv

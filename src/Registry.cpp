@@ -1,0 +1,145 @@
+// The object registry of Game: deferred registration, start, destruction and re-parenting.
+#include <iostream>
+
+#include "Game.h"
+
+namespace orv {
+
+void Game::requestRegistration(GameObject* object) {
+    if (object->_state != 0) {
+        std::cout << "Tried to register an already active or invalid object. Don't do that!";
+        return;
+    }
+    _newObjects.push_back(object);
+}
+
+void Game::registerAndStart() {
+    std::vector<GameObject*> registered;
+    _newObjects.walk([&](GameObject* object) {
+        object->_state = 1;
+        object->refreshTransform(false);
+        // An object re-parented to no parent before its registration is already listed.
+        if (object->_parent == nullptr && !_rootObjects.contains(object)) _rootObjects.push_back(object);
+        object->refreshTransform(false);
+        _allObjects.push_back(object);
+        registered.push_back(object);
+    });
+    _newObjects.clear();
+
+    _unstartedComponents.walk([](StaticBehaviour* component) {
+        GameObject* owner = component->_owner;
+        if (owner != nullptr) owner->refreshTransform(false);
+        component->start();
+        // start() may have removed the component; its owner is then cleared.
+        if (component->_owner != nullptr) component->_owner->refreshTransform(false);
+    });
+    _unstartedComponents.clear();
+
+    // Objects whose ancestor was destroyed while they were new follow it now.
+    for (GameObject* object : registered) {
+        if (object->_destroyWhenRegistered && object->_state == 1) destroy(object, object->_destroyHard);
+    }
+}
+
+void Game::destroy(GameObject* object, bool hard) {
+    if (object->_state == 3 && _processingDeletion) {
+        delete object;
+        return;
+    }
+    if (object->_state != 1) {
+        std::cout << "Tried to delete an object that is already marked for deletion, but not ready to be deleted yet!"
+                  << std::endl;
+        return;
+    }
+    if (!hard && object->_keepOnSoftDestroy) {
+        object->setParent(nullptr);
+        return;
+    }
+    for (GameObject* child : object->getChildren()) {
+        if (child->_state == 0) {
+            // Created in this frame: it cannot be queued yet, so it goes right after it registers.
+            child->_destroyWhenRegistered = true;
+            child->_destroyHard = hard;
+            continue;
+        }
+        destroy(child, hard);
+    }
+    if (object->_state >= 2) {
+        std::cout << "Attempted to queue a game object for deletion that was already deleted before" << std::endl;
+    } else {
+        _deletionQueue.push_back(object);
+    }
+    object->_state = 2;
+}
+
+void Game::processDeletion() {
+    _processingDeletion = true;
+    _deletionQueue.walk([this](GameObject* object) {
+        object->_components.walk([this, object](StaticBehaviour* component) {
+            component->onDestroy();
+            object->_components.removeAll(component);
+            object->_dynamicComponents.removeAll(dynamic_cast<DynamicBehaviour*>(component));
+            object->_staticComponents.removeAll(component);
+            retireComponent(component);
+        });
+        object->_state = 3;
+        _allObjects.removeAll(object);
+        if (object->_parent == nullptr) {
+            _rootObjects.removeAll(object);
+        } else if (GameObject::isLive(object->_parent)) {
+            object->_parent->_children.removeAll(object);
+        }
+        // Children that were not queued with it (new ones) must not keep pointing at it.
+        for (GameObject* child : object->getChildren()) {
+            child->_parent = nullptr;
+            if (child->_state >= 1 && !_rootObjects.contains(child)) _rootObjects.push_back(child);
+        }
+        destroy(object, true);
+    });
+    _deletionQueue.clear();
+    _processingDeletion = false;
+    freeRetiredComponents();
+}
+
+GameObject* Game::findObject(const std::string& name) const {
+    return _allObjects.findIf([&name](GameObject* o) { return o->_name == name; });
+}
+
+void Game::destroyAllSoft() {
+    _rootObjects.walk([this](GameObject* root) {
+        // A kept root met again (it was cut loose by this very walk) stays as it is.
+        if (root->_state == 1) destroy(root, false);
+    });
+}
+
+void Game::moveForParentChange(GameObject* object, GameObject* newParent) {
+    GameObject* current = object->_parent;
+    if (current == nullptr) {
+        if (newParent != nullptr) _rootObjects.removeAll(object);
+    } else {
+        if (newParent == nullptr) {
+            current->_children.removeAll(object);
+            // A new object becomes a root at its registration.
+            if (object->_state >= 1) _rootObjects.push_back(object);
+        } else if (newParent != current) {
+            current->_children.removeAll(object);
+        }
+    }
+    if (newParent != current && newParent != nullptr) newParent->_children.push_back(object);
+    object->_parent = newParent;
+}
+
+void Game::retireComponent(StaticBehaviour* component) {
+    _unstartedComponents.removeAll(component);
+    component->_owner = nullptr;
+    _retiredComponents.push_back(component);
+}
+
+void Game::freeRetiredComponents() {
+    // Destructors may run scripts' garbage collectors but never touch the registry lists.
+    std::vector<StaticBehaviour*> retired;
+    retired.swap(_retiredComponents);
+    for (StaticBehaviour* component : retired) delete component;
+}
+
+}  // namespace orv

@@ -1,0 +1,14 @@
+#pragma once
+// The 2-D drawables (texts, sprites) drawn over the 3-D image each frame, in list order.
+#include <SFML/Graphics/Drawable.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <vector>
+
+namespace orv {
+
+extern std::vector<const sf::Drawable*> screenDrawables;
+
+// The font of screen text, loaded from "fonts/arial.ttf" when the scene starts.
+extern sf::Font defaultFont;
+
+}  // namespace orv

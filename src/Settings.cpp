@@ -1,0 +1,78 @@
+#include "Settings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+
+#include "LuaScript.h"
+
+namespace orv {
+
+std::map<std::string, std::string> Settings;
+
+namespace {
+
+struct SettingKey {
+    const char* name;
+    const char* fallback;  // used when settings.lua leaves the key undefined or gives it no text form
+};
+
+// The order in which the keys are read; the fallbacks make a missing or broken settings file
+// still open a usable window instead of a 0 x 0 one.
+constexpr SettingKey kKeys[] = {
+    {"width", "1280"},       {"height", "720"},       {"windowname", "orv"},   {"fov", "70"},
+    {"meshDir", "meshes/"},  {"texDir", "textures/"}, {"shaderDir", "shaders/"}, {"sndDir", "sounds/"},
+    {"fullscreen", "0"},     {"vsync", "0"},
+};
+
+bool isIntegerKey(const std::string& key) {
+    return key == "width" || key == "height" || key == "fov" || key == "fullscreen" || key == "vsync";
+}
+
+}  // namespace
+
+bool parseSettingInt(const std::string& text, int& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(begin, &end, 10);
+    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+void loadSettings() {
+    LuaScript script("settings.lua");
+    for (const SettingKey& key : kKeys) {
+        std::optional<std::string> text = script.readGlobalText(key.name);
+        if (!text) {
+            std::cout << "Setting \"" << key.name << "\" is not defined in settings.lua, using " << key.fallback
+                      << std::endl;
+            setSetting(key.name, key.fallback);
+            continue;
+        }
+        int unused = 0;
+        if (isIntegerKey(key.name) && !parseSettingInt(*text, unused)) {
+            std::cout << "Setting \"" << key.name << "\" is not an integer (" << *text << "), using " << key.fallback
+                      << std::endl;
+            setSetting(key.name, key.fallback);
+            continue;
+        }
+        setSetting(key.name, *text);
+    }
+}
+
+std::string getSetting(const std::string& key) { return Settings[key]; }
+
+int getSettingInt(const std::string& key) {
+    int value = 0;
+    // A value without an integer reads as 0; loadSettings already replaced bad texts of the known
+    // keys, so this only happens for keys that scripts or callers invented.
+    if (!parseSettingInt(getSetting(key), value)) return 0;
+    return value;
+}
+
+void setSetting(const std::string& key, const std::string& value) { Settings[key] = value; }
+
+}  // namespace orv

@@ -1,0 +1,18 @@
+#include "Time.h"
+
+namespace orv {
+
+sf::Clock engineClock;
+float deltaTime = 0.0f;
+float timeScale = 1.0f;
+uint32_t fixedStepCount = 0;
+int32_t triangleCount = 0;
+
+float secondsSinceStart() {
+    auto micros = static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds());
+    return static_cast<float>(micros) * kMicroseconds;
+}
+
+float fixedDelta() { return timeScale * kFixedStep; }
+
+}  // namespace orv

@@ -1,0 +1,93 @@
+#include "GameFolder.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace orv::test {
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+std::string sourceDir() { return ORV_SOURCE_DIR; }
+
+int EngineRun::countLines(const std::string& line) const {
+    int count = 0;
+    std::istringstream in(out);
+    std::string current;
+    while (std::getline(in, current))
+        if (current == line) ++count;
+    return count;
+}
+
+GameFolder::GameFolder() {
+    std::string tmpl = (fs::temp_directory_path() / "orv-test-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    _path = tmpl;
+    fs::create_directories(fs::path(_path) / "lua" / "components");
+    fs::path game = fs::path(sourceDir()) / "game";
+    std::error_code ec;
+    fs::create_directory_symlink(game / "fonts", fs::path(_path) / "fonts", ec);
+    settings();
+    scene("function init() end\n");
+}
+
+GameFolder::~GameFolder() {
+    // Keep the folder of a failed run around when asked to, for a look at it.
+    if (std::getenv("ORV_KEEP_TEST_FOLDERS") == nullptr) {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+}
+
+void GameFolder::write(const std::string& relativePath, const std::string& content) const {
+    fs::path full = fs::path(_path) / relativePath;
+    fs::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out << content;
+}
+
+void GameFolder::settings(const std::string& extraLines) const {
+    std::string game = sourceDir() + "/game/";
+    std::ostringstream s;
+    s << "width = 320\nheight = 240\nwindowname = \"orvtest\"\nfov = 70\n"
+      << "meshDir = \"" << game << "meshes/\"\n"
+      << "texDir = \"" << game << "textures/\"\n"
+      << "shaderDir = \"" << game << "shaders/\"\n"
+      << "sndDir = \"" << game << "sounds/\"\n"
+      << "fullscreen = 0\nvsync = 0\n"
+      << extraLines << "\n";
+    write("lua/settings.lua", s.str());
+}
+
+EngineRun GameFolder::run(int timeoutSeconds, const std::string& environment) const {
+    std::string outFile = _path + "/.stdout", errFile = _path + "/.stderr";
+    std::string command = "cd " + quoted(_path) + " && " + environment + " timeout -k 5 " +
+                          std::to_string(timeoutSeconds) + " " + quoted(ORV_BINARY) + " >" + quoted(outFile) +
+                          " 2>" + quoted(errFile) + " </dev/null";
+    int status = std::system(command.c_str());
+    EngineRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.timedOut = run.exitCode == 124 || run.exitCode == 137;
+    run.out = readFile(outFile);
+    run.err = readFile(errFile);
+    return run;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,47 @@
+#pragma once
+// A temporary game folder ("lua/settings.lua", "lua/scene.lua", component scripts, assets) and a
+// way to run the real engine in it, the way a player starts the game.
+#include <string>
+
+namespace orv::test {
+
+struct EngineRun {
+    int exitCode = -1;   // the process's exit status; 124 when it had to be killed
+    bool timedOut = false;
+    std::string out;     // standard output
+    std::string err;     // standard error
+    // Number of times a line equal to `line` appears in standard output.
+    int countLines(const std::string& line) const;
+    bool hasLine(const std::string& line) const { return countLines(line) > 0; }
+};
+
+class GameFolder {
+public:
+    // Creates the folder with default settings: a small window, no vsync, and the asset folders
+    // of the repository's game (shaders, meshes, textures, sounds, fonts).
+    GameFolder();
+    ~GameFolder();
+
+    const std::string& path() const { return _path; }
+    // Writes a file relative to the folder, creating directories on the way.
+    void write(const std::string& relativePath, const std::string& content) const;
+    // Writes "lua/settings.lua" with the defaults followed by extra Lua lines (later lines win).
+    void settings(const std::string& extraLines = "") const;
+    // Writes "lua/scene.lua".
+    void scene(const std::string& source) const { write("lua/scene.lua", source); }
+    // Writes "lua/components/<name>".
+    void component(const std::string& name, const std::string& source) const {
+        write("lua/components/" + name, source);
+    }
+    // Runs the engine in the folder; kills it after timeoutSeconds. Extra environment as
+    // "NAME=value NAME2=value" prefix.
+    EngineRun run(int timeoutSeconds = 20, const std::string& environment = "") const;
+
+private:
+    std::string _path;
+};
+
+// Repository folders, for tests that need the game's own files.
+std::string sourceDir();
+
+}  // namespace orv::test
