@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ImGuiSfml.h"
+#include "FrameTimer.h"
 #include "Input.h"
 #include "ScreenDrawables.h"
 #include "Settings.h"
@@ -28,16 +29,8 @@ namespace {
 // The single Game. Owned here, never destroyed before process exit (nothing tears it down).
 Game* theGame = nullptr;
 
-// Frame-loop bookkeeping that only frame() touches.
-struct FrameCounters {
-    uint32_t lastFrameStamp = static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds());
-    float accumulator = 0.0f;
-    int32_t stepsToRun = 0;
-    int32_t frameCount = 0;
-    int32_t previousFpsMark = 0;
-    int32_t currentFpsMark = 0;
-};
-FrameCounters counters;
+// Timing state of the frame loop.
+FrameTimer timer{static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds())};
 
 sf::VideoMode windowMode() {
     if (getSettingInt("fullscreen") != 0) {
@@ -149,20 +142,13 @@ void Game::handleEvents(bool& closed) {
 
 void Game::frame() {
     // 1. Timing.
-    auto now = static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds());
-    deltaTime = static_cast<float>(now - counters.lastFrameStamp) * kMicroseconds;
-    counters.lastFrameStamp = now;
-    counters.accumulator = std::min(deltaTime, kDeltaCap) + counters.accumulator;
-    counters.stepsToRun = static_cast<int32_t>(counters.accumulator / kFixedStep);
-    counters.accumulator = counters.accumulator - static_cast<float>(counters.stepsToRun) * kFixedStep;
-    counters.frameCount = counters.frameCount + 1;
-    if (fixedStepCount % 120 == 0 && counters.stepsToRun != 0) {
-        counters.previousFpsMark = counters.currentFpsMark;
-        counters.currentFpsMark = counters.frameCount;
-    }
+    FrameTimer::Frame timing = timer.beginFrame(static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds()),
+                                                fixedStepCount);
+    deltaTime = timing.deltaTime;
+    Registry& reg = registry();
 
     // 2. Registration and start.
-    registerAndStart();
+    reg.registerAndStart();
 
     // 3. Triangles of the previous frame, for the title.
     int32_t titleTriangles = triangleCount;
@@ -174,31 +160,30 @@ void Game::frame() {
     if (closed) return;
 
     // 5. Fixed steps.
-    while (counters.stepsToRun > 0) {
+    for (int32_t step = 0; step < timing.steps; ++step) {
         ++fixedStepCount;
-        --counters.stepsToRun;
         if (hasFocus()) sampleInput();
         stepPhysics(timeScale * kFixedStep);
-        walkRoots([](GameObject* o) { o->fixedUpdate(); });
-        processDeletion();
+        reg.walkRoots([](GameObject* o) { o->fixedUpdate(); });
+        reg.processDeletion();
         std::string title = getSetting("windowname") + " FPS: " +
-                            std::to_string(counters.currentFpsMark - counters.previousFpsMark) +
+                            std::to_string(timer.fps()) +
                             " Triangles: " + std::to_string(titleTriangles);
         setTitle(sf::String(title, std::locale()));
     }
 
     // 6. Per-frame update.
     if (hasFocus()) sampleMouse(*this);
-    walkRoots([](GameObject* o) { o->update(); });
+    reg.walkRoots([](GameObject* o) { o->update(); });
 
     // 7. Render pass.
     renderScene();
 
     // 8. Deletion phase.
-    processDeletion();
+    reg.processDeletion();
 
     // 9. Registry check.
-    if (!(_allObjects.size() >= _rootObjects.size())) {
+    if (!(reg._allObjects.size() >= reg._rootObjects.size())) {
         std::cerr << "Assertion failed: _allObjects.size() >= _rootObjects.size()" << std::endl;
         std::abort();
     }

@@ -4,17 +4,25 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <iostream>
+#include <unordered_map>
 #include <unordered_set>
 
-#include "Game.h"
+#include "Registry.h"
 
 namespace orv {
 
 namespace {
 
-std::unordered_set<const GameObject*>& liveObjects() {
-    static std::unordered_set<const GameObject*> objects;
-    return objects;
+// Every object that exists, by handle, and the set of their addresses.
+struct LiveObjects {
+    std::unordered_map<std::uintptr_t, GameObject*> byHandle;
+    std::unordered_set<const GameObject*> addresses;
+    std::uintptr_t nextHandle = 1;
+};
+
+LiveObjects& liveObjects() {
+    static LiveObjects live;
+    return live;
 }
 
 constexpr float kDegToRad = 0.017453292f;
@@ -35,19 +43,33 @@ void setBasis(glm::mat4& target, const glm::mat4& source) {
 }  // namespace
 
 GameObject::GameObject(GameObject* parent) : _parent(parent) {
-    liveObjects().insert(this);
+    LiveObjects& live = liveObjects();
+    _handle = live.nextHandle++;
+    live.byHandle[_handle] = this;
+    live.addresses.insert(this);
     if (parent != nullptr) {
         _worldTransform = parent->_worldTransform;
         parent->_children.push_back(this);
     }
-    Game::instance().requestRegistration(this);
+    Registry::instance().requestRegistration(this);
     _name = "New GameObject";
 }
 
-GameObject::~GameObject() { liveObjects().erase(this); }
+GameObject::~GameObject() {
+    LiveObjects& live = liveObjects();
+    live.byHandle.erase(_handle);
+    live.addresses.erase(this);
+}
 
 bool GameObject::isLive(const GameObject* object) {
-    return object != nullptr && liveObjects().count(object) != 0;
+    return object != nullptr && liveObjects().addresses.count(object) != 0;
+}
+
+GameObject* GameObject::fromHandle(std::uintptr_t handle) {
+    if (handle == 0) return nullptr;
+    auto& byHandle = liveObjects().byHandle;
+    auto it = byHandle.find(handle);
+    return it != byHandle.end() ? it->second : nullptr;
 }
 
 void GameObject::setActive(bool active) {
@@ -73,7 +95,7 @@ void GameObject::removeComponent(StaticBehaviour* component) {
     component->onDestroy();
     // The free is deferred to the next deletion phase: the component may be the one whose code is
     // running right now (a script removing itself), and walks in progress may still hold it.
-    Game::instance().retireComponent(component);
+    Registry::instance().retireComponent(component);
 }
 
 void GameObject::markDirty() {
@@ -175,27 +197,27 @@ void GameObject::setParent(GameObject* newParent) {
             return;
         }
     }
-    Game::instance().moveForParentChange(this, newParent);
+    Registry::instance().moveForParentChange(this, newParent);
     refreshTransform(false);
     setWorldTransform(world);
 }
 
 void GameObject::update() {
-    if (_state != 1 || !Game::instance().visitOnce(_visitStamp)) return;
+    if (_state != 1 || !Registry::instance().visitOnce(_visitStamp)) return;
     _children.walk([](GameObject* child) { child->update(); });
     _dynamicComponents.walk([](DynamicBehaviour* c) { c->update(); });
     refreshTransform(true);
 }
 
 void GameObject::fixedUpdate() {
-    if (_state != 1 || !Game::instance().visitOnce(_visitStamp)) return;
+    if (_state != 1 || !Registry::instance().visitOnce(_visitStamp)) return;
     _children.walk([](GameObject* child) { child->fixedUpdate(); });
     _dynamicComponents.walk([](DynamicBehaviour* c) { c->fixedUpdate(); });
     refreshTransform(true);
 }
 
 void GameObject::render() {
-    if (_state > 1 || !Game::instance().visitOnce(_visitStamp)) return;
+    if (_state > 1 || !Registry::instance().visitOnce(_visitStamp)) return;
     _dynamicComponents.walk([](DynamicBehaviour* c) {
         if (c->_enabled) c->onRender();
     });

@@ -1,5 +1,6 @@
 #pragma once
 // A node of the scene tree: a named transform with a parent, children and components.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -18,9 +19,13 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    // Whether the address belongs to an object that has not been freed. Script handles are plain
-    // addresses, so every binding checks them here before touching the object.
+    // Whether the address belongs to an object that has not been freed.
     static bool isLive(const GameObject* object);
+    // Script handles: every object gets an id that is never reused, so a handle kept by a script
+    // after its object was freed is detected instead of reaching a new object at the same address.
+    // Handle 0 is the null object.
+    std::uintptr_t handle() const { return _handle; }
+    static GameObject* fromHandle(std::uintptr_t handle);
 
     const std::string& getName() const { return _name; }
     void setName(const std::string& name) { _name = name; }
@@ -103,6 +108,7 @@ public:
 private:
     template <class Slot>
     void deliver(Slot slot, CollisionInfo* info);
+    std::uintptr_t _handle = 0;
     // Traversal stamp: an object re-parented during a traversal is not visited twice by it.
     unsigned _visitStamp = 0;
     friend class Game;

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "GameObject.h"
+
 namespace orv {
 
 namespace {
@@ -105,7 +107,7 @@ std::vector<std::string> LuaScript::callGlobal(const std::string& name, const st
 }
 
 void LuaScript::pushObject(GameObject* object, const char* metatable) {
-    lua_pushlightuserdata(_luaState, object);
+    pushHandle(_luaState, object);
     luaL_getmetatable(_luaState, metatable);
     lua_setmetatable(_luaState, -2);
 }
@@ -131,6 +133,11 @@ void LuaScript::setGlobalTable(const char* name, const char* metatableName) {
         luaL_setmetatable(_luaState, metatableName);
     }
     lua_setglobal(_luaState, name);
+}
+
+void LuaScript::pushHandle(lua_State* L, GameObject* object) {
+    std::uintptr_t handle = object != nullptr ? object->handle() : 0;
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(handle));
 }
 
 std::vector<std::string> LuaScript::readStrings(lua_State* L) { return readTrailing(L, isScalar, describe); }

@@ -31,6 +31,8 @@ public:
     // silently skipped. Drains trailing scalars from the stack and returns their text forms.
     std::vector<std::string> callGlobal(const std::string& name, const std::vector<std::string>& args = {});
 
+    // Pushes an object's handle as a light userdata without touching metatables (0 for null).
+    static void pushHandle(lua_State* L, GameObject* object);
     // Pushes an object handle (light userdata) and gives it the named metatable.
     void pushObject(GameObject* object, const char* metatable = "orv.gameObject");
     // Creates a table of the functions and stores it as a global.

@@ -1,11 +1,15 @@
-// The object registry of Game: deferred registration, start, destruction and re-parenting.
 #include <iostream>
 
-#include "Game.h"
+#include "Registry.h"
 
 namespace orv {
 
-void Game::requestRegistration(GameObject* object) {
+Registry& Registry::instance() {
+    static Registry registry;
+    return registry;
+}
+
+void Registry::requestRegistration(GameObject* object) {
     if (object->_state != 0) {
         std::cout << "Tried to register an already active or invalid object. Don't do that!";
         return;
@@ -13,7 +17,7 @@ void Game::requestRegistration(GameObject* object) {
     _newObjects.push_back(object);
 }
 
-void Game::registerAndStart() {
+void Registry::registerAndStart() {
     std::vector<GameObject*> registered;
     _newObjects.walk([&](GameObject* object) {
         object->_state = 1;
@@ -41,7 +45,7 @@ void Game::registerAndStart() {
     }
 }
 
-void Game::destroy(GameObject* object, bool hard) {
+void Registry::destroy(GameObject* object, bool hard) {
     if (object->_state == 3 && _processingDeletion) {
         delete object;
         return;
@@ -72,7 +76,7 @@ void Game::destroy(GameObject* object, bool hard) {
     object->_state = 2;
 }
 
-void Game::processDeletion() {
+void Registry::processDeletion() {
     _processingDeletion = true;
     _deletionQueue.walk([this](GameObject* object) {
         object->_components.walk([this, object](StaticBehaviour* component) {
@@ -101,18 +105,18 @@ void Game::processDeletion() {
     freeRetiredComponents();
 }
 
-GameObject* Game::findObject(const std::string& name) const {
+GameObject* Registry::findObject(const std::string& name) const {
     return _allObjects.findIf([&name](GameObject* o) { return o->_name == name; });
 }
 
-void Game::destroyAllSoft() {
+void Registry::destroyAllSoft() {
     _rootObjects.walk([this](GameObject* root) {
         // A kept root met again (it was cut loose by this very walk) stays as it is.
         if (root->_state == 1) destroy(root, false);
     });
 }
 
-void Game::moveForParentChange(GameObject* object, GameObject* newParent) {
+void Registry::moveForParentChange(GameObject* object, GameObject* newParent) {
     GameObject* current = object->_parent;
     if (current == nullptr) {
         if (newParent != nullptr) _rootObjects.removeAll(object);
@@ -129,13 +133,13 @@ void Game::moveForParentChange(GameObject* object, GameObject* newParent) {
     object->_parent = newParent;
 }
 
-void Game::retireComponent(StaticBehaviour* component) {
+void Registry::retireComponent(StaticBehaviour* component) {
     _unstartedComponents.removeAll(component);
     component->_owner = nullptr;
     _retiredComponents.push_back(component);
 }
 
-void Game::freeRetiredComponents() {
+void Registry::freeRetiredComponents() {
     // Destructors may run scripts' garbage collectors but never touch the registry lists.
     std::vector<StaticBehaviour*> retired;
     retired.swap(_retiredComponents);

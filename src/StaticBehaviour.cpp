@@ -2,15 +2,15 @@
 
 #include <iostream>
 
-#include "Game.h"
+#include "Registry.h"
 #include "GameObject.h"
 
 namespace orv {
 
-StaticBehaviour::StaticBehaviour() { Game::instance()._unstartedComponents.push_back(this); }
+StaticBehaviour::StaticBehaviour() { Registry::instance()._unstartedComponents.push_back(this); }
 
 StaticBehaviour::~StaticBehaviour() {
-    if (Game* game = Game::existing()) game->_unstartedComponents.removeAll(this);
+    Registry::instance()._unstartedComponents.removeAll(this);
 }
 
 bool StaticBehaviour::attachTo(GameObject* target) {

@@ -36,7 +36,7 @@ void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
     lua_State* L = _luaScript.state();
     lua_getglobal(L, name.c_str());
     if (lua_isfunction(L, -1)) {
-        lua_pushlightuserdata(L, object);
+        LuaScript::pushHandle(L, object);
         int status = lua_pcall(L, 1, 1, 0);
         if (status != LUA_OK) {
             LuaScript::printCallError(L, status);

@@ -1,0 +1,68 @@
+#pragma once
+// The object registry: which objects exist, which are new, which components wait for their start,
+// and which objects wait for deletion. Creation and destruction are deferred to fixed points of
+// the frame so that callbacks never change what the frame loop is walking.
+//
+// It is process-wide and needs no window, so the scene tree can be tested on its own; the Game
+// drives its phases from the frame loop.
+#include <string>
+#include <vector>
+
+#include "GameObject.h"
+#include "StaticBehaviour.h"
+#include "WalkableList.h"
+
+namespace orv {
+
+class Registry {
+public:
+    static Registry& instance();
+
+    // Called by the GameObject constructor: queues the object for the next registration phase.
+    void requestRegistration(GameObject* object);
+    // Registers the new objects, then starts every component constructed since the last phase.
+    void registerAndStart();
+    // Queues an object (and its subtree) for deletion; soft mode keeps _keepOnSoftDestroy subtrees.
+    void destroy(GameObject* object, bool hard);
+    // Destroys components and frees the queued objects.
+    void processDeletion();
+    // The first registered object with exactly this name, or null.
+    GameObject* findObject(const std::string& name) const;
+    // Soft destruction of every root object, in list order ("deleteAll", "exitGame").
+    void destroyAllSoft();
+
+    // List bookkeeping of GameObject::setParent (the new parent is never the object itself).
+    void moveForParentChange(GameObject* object, GameObject* newParent);
+    // Takes a removed component out of the start queue and frees it at the next deletion phase:
+    // it may be the component whose code is running, and walks in progress may still hold it.
+    void retireComponent(StaticBehaviour* component);
+
+    // Traversal bookkeeping: true the first time an object is reached in the current walk, so an
+    // object re-parented during a walk is not visited twice by it.
+    bool visitOnce(unsigned& stamp) {
+        if (stamp == _traversalStamp) return false;
+        stamp = _traversalStamp;
+        return true;
+    }
+    // Starts a new walk over the root objects and calls fn on each.
+    template <typename Fn>
+    void walkRoots(Fn&& fn) {
+        ++_traversalStamp;
+        _rootObjects.walk(fn);
+    }
+    // Frees components retired outside a deletion phase (tests, shut-down).
+    void freeRetiredComponents();
+
+    bool _processingDeletion = false;
+    WalkableList<GameObject> _allObjects;
+    WalkableList<StaticBehaviour> _unstartedComponents;
+    WalkableList<GameObject> _rootObjects;
+    WalkableList<GameObject> _newObjects;
+    WalkableList<GameObject> _deletionQueue;
+
+private:
+    std::vector<StaticBehaviour*> _retiredComponents;
+    unsigned _traversalStamp = 0;
+};
+
+}  // namespace orv

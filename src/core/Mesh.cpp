@@ -1,0 +1,8 @@
+#include "core/Mesh.h"
+
+namespace orv {
+
+// Placeholder until the mesh loader lands.
+Mesh* Mesh::loadObj(const std::string&) { return nullptr; }
+
+}  // namespace orv
