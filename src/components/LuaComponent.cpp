@@ -1,7 +1,7 @@
 #include "components/LuaComponent.h"
 
 #include "GameObject.h"
-#include "core/PhysicsWorld.h"
+#include "lua/UtilLibrary.h"
 
 namespace orv {
 
@@ -26,6 +26,7 @@ LuaComponent* LuaComponent::fromState(lua_State* L) {
 }
 
 void LuaComponent::start() {
+    _luaScript.registerLibrary(utilLibrary(), "util");
     _luaScript.callGlobal("start");
     _reference = _owner;
 }

@@ -21,7 +21,7 @@ std::string readFile(const fs::path& path) {
     return ss.str();
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shellQuote(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace
 
@@ -78,9 +78,9 @@ void GameFolder::settings(const std::string& extraLines) const {
 
 EngineRun GameFolder::run(int timeoutSeconds, const std::string& environment) const {
     std::string outFile = _path + "/.stdout", errFile = _path + "/.stderr";
-    std::string command = "cd " + quoted(_path) + " && " + environment + " timeout -k 5 " +
-                          std::to_string(timeoutSeconds) + " " + quoted(ORV_BINARY) + " >" + quoted(outFile) +
-                          " 2>" + quoted(errFile) + " </dev/null";
+    std::string command = "cd " + shellQuote(_path) + " && " + environment + " timeout -k 5 " +
+                          std::to_string(timeoutSeconds) + " " + shellQuote(ORV_BINARY) + " >" + shellQuote(outFile) +
+                          " 2>" + shellQuote(errFile) + " </dev/null";
     int status = std::system(command.c_str());
     EngineRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
