@@ -88,10 +88,11 @@ void GameObject::addComponent(StaticBehaviour* component) {
 }
 
 void GameObject::removeComponent(StaticBehaviour* component) {
-    if (component == nullptr) return;
+    if (component == nullptr || component->_destroying) return;
     _dynamicComponents.removeFirst(dynamic_cast<DynamicBehaviour*>(component));
     _staticComponents.removeFirst(component);
     if (!_components.removeFirst(component)) return;
+    component->_destroying = true;
     component->onDestroy();
     // The free is deferred to the next deletion phase: the component may be the one whose code is
     // running right now (a script removing itself), and walks in progress may still hold it.
@@ -104,15 +105,19 @@ void GameObject::markDirty() {
     _children.walk([](GameObject* child) { child->markDirty(); });
 }
 
-void GameObject::refreshTransform(bool clearDirty) {
-    if (!_dirty || _state != 1) return;
+void GameObject::refreshTransform(bool clearDirty) { refreshTransform(clearDirty, false); }
+
+void GameObject::refreshTransform(bool clearDirty, bool parentChanged) {
+    // A child whose parent's world matrix was just recomputed is recomputed too, dirty or not:
+    // otherwise a child refreshed earlier in the same walk would keep its parent's old matrix.
+    if ((!_dirty && !parentChanged) || _state != 1) return;
     _worldTransform = _parent != nullptr ? _parent->_worldTransform * _localTransform : _localTransform;
     if (_traceParentChange) {
         std::cout << "Updating object that had its parent change: " << _name
                   << " parent is now: " << (_parent != nullptr ? _parent->_name : std::string("NULL")) << std::endl;
     }
     if (clearDirty) _dirty = false;
-    _children.walk([clearDirty](GameObject* child) { child->refreshTransform(clearDirty); });
+    _children.walk([clearDirty](GameObject* child) { child->refreshTransform(clearDirty, true); });
 }
 
 void GameObject::setPos(float x, float y, float z) {

@@ -106,6 +106,7 @@ public:
     bool _destroyHard = true;
 
 private:
+    void refreshTransform(bool clearDirty, bool parentChanged);
     template <class Slot>
     void deliver(Slot slot, CollisionInfo* info);
     std::uintptr_t _handle = 0;

@@ -80,6 +80,8 @@ void Registry::processDeletion() {
     _processingDeletion = true;
     _deletionQueue.walk([this](GameObject* object) {
         object->_components.walk([this, object](StaticBehaviour* component) {
+            if (component->_destroying) return;
+            component->_destroying = true;
             component->onDestroy();
             object->_components.removeAll(component);
             object->_dynamicComponents.removeAll(dynamic_cast<DynamicBehaviour*>(component));

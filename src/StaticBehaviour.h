@@ -39,6 +39,9 @@ public:
 
     GameObject* _owner = nullptr;
     bool _enabled = true;
+    // Set once onDestroy has been called: a component is destroyed exactly once, even when a
+    // callback removes it while its object is being deleted.
+    bool _destroying = false;
 };
 
 }  // namespace orv
