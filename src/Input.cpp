@@ -4,6 +4,8 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/Window.hpp>
 
+#include "KeyboardPoll.h"
+
 namespace orv {
 
 namespace {
@@ -43,10 +45,11 @@ bool mouseLocked = true;
 
 void sampleInput() {
     bool anyHeld = false, anyDown = false, anyUp = false;
+    const std::array<bool, kKeyCount> down = pollKeyboard();
     for (int k = 0; k < kKeyCount; ++k) {
         keyWentDown[k] = false;
         keyWentUp[k] = false;
-        if (sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(k))) {
+        if (down[k]) {
             if (!keyHeld[k]) {
                 keyWentDown[k] = true;
                 anyDown = true;

@@ -90,4 +90,8 @@ EngineRun GameFolder::run(int timeoutSeconds, const std::string& environment) co
     return run;
 }
 
+std::future<EngineRun> GameFolder::start(int timeoutSeconds, const std::string& environment) const {
+    return std::async(std::launch::async, [this, timeoutSeconds, environment] { return run(timeoutSeconds, environment); });
+}
+
 }  // namespace orv::test

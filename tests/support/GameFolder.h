@@ -1,6 +1,7 @@
 #pragma once
 // A temporary game folder ("lua/settings.lua", "lua/scene.lua", component scripts, assets) and a
 // way to run the real engine in it, the way a player starts the game.
+#include <future>
 #include <string>
 
 namespace orv::test {
@@ -36,6 +37,8 @@ public:
     // Runs the engine in the folder; kills it after timeoutSeconds. Extra environment as
     // "NAME=value NAME2=value" prefix.
     EngineRun run(int timeoutSeconds = 20, const std::string& environment = "") const;
+    // The same run started in the background; get() waits for it.
+    std::future<EngineRun> start(int timeoutSeconds = 20, const std::string& environment = "") const;
 
 private:
     std::string _path;

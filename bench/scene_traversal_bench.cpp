@@ -1,0 +1,75 @@
+// The update and fixedUpdate traversals of 10 000 objects in a tree, three components each,
+// beside a flat loop making the same virtual calls on the same components. The ratio is the cost
+// of the tree walk, the state checks, the walk-safe lists and the transform refresh.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "GameObject.h"
+#include "Registry.h"
+
+namespace {
+
+class EmptyComponent : public orv::DynamicBehaviour {
+public:
+    void start() override {}
+    void onDestroy() override {}
+    void update() override { benchmark::ClobberMemory(); }
+    void fixedUpdate() override { benchmark::ClobberMemory(); }
+    void onRender() override {}
+};
+
+struct Scene {
+    std::vector<orv::DynamicBehaviour*> components;
+    Scene() {
+        // 100 roots, each with 99 descendants in chains of three levels.
+        std::vector<orv::GameObject*> objects;
+        for (int r = 0; r < 100; ++r) {
+            auto* root = new orv::GameObject();
+            objects.push_back(root);
+            orv::GameObject* parent = root;
+            for (int i = 1; i < 100; ++i) {
+                auto* child = new orv::GameObject(i % 3 == 0 ? root : parent);
+                objects.push_back(child);
+                parent = child;
+            }
+        }
+        for (orv::GameObject* o : objects)
+            for (int c = 0; c < 3; ++c) {
+                auto* component = new EmptyComponent();
+                o->addComponent(component);
+                components.push_back(component);
+            }
+        orv::Registry::instance().registerAndStart();
+    }
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+void BM_UpdateTraversal(benchmark::State& state) {
+    scene();
+    for (auto _ : state) orv::Registry::instance().walkRoots([](orv::GameObject* o) { o->update(); });
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_UpdateTraversal)->Unit(benchmark::kMicrosecond);
+
+void BM_FixedUpdateTraversal(benchmark::State& state) {
+    scene();
+    for (auto _ : state) orv::Registry::instance().walkRoots([](orv::GameObject* o) { o->fixedUpdate(); });
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FixedUpdateTraversal)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same 30 000 virtual calls from a flat vector.
+void BM_FlatVirtualCalls(benchmark::State& state) {
+    auto& components = scene().components;
+    for (auto _ : state)
+        for (orv::DynamicBehaviour* c : components) c->update();
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FlatVirtualCalls)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

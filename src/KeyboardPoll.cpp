@@ -1,0 +1,69 @@
+#include "KeyboardPoll.h"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#if defined(__linux__) && __has_include(<X11/Xlib.h>)
+#define ORV_X11_KEYBOARD 1
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#endif
+
+namespace orv {
+
+namespace {
+
+std::array<bool, 101> pollOneByOne() {
+    std::array<bool, 101> down{};
+    for (int k = 0; k < 101; ++k) down[k] = sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(k));
+    return down;
+}
+
+#ifdef ORV_X11_KEYBOARD
+
+// X key symbols in SFML key-code order.
+constexpr KeySym kKeySyms[101] = {
+    XK_a, XK_b, XK_c, XK_d, XK_e, XK_f, XK_g, XK_h, XK_i, XK_j, XK_k, XK_l, XK_m, XK_n, XK_o, XK_p, XK_q, XK_r,
+    XK_s, XK_t, XK_u, XK_v, XK_w, XK_x, XK_y, XK_z,
+    XK_0, XK_1, XK_2, XK_3, XK_4, XK_5, XK_6, XK_7, XK_8, XK_9,
+    XK_Escape, XK_Control_L, XK_Shift_L, XK_Alt_L, XK_Super_L, XK_Control_R, XK_Shift_R, XK_Alt_R, XK_Super_R,
+    XK_Menu, XK_bracketleft, XK_bracketright, XK_semicolon, XK_comma, XK_period, XK_apostrophe, XK_slash,
+    XK_backslash, XK_grave, XK_equal, XK_minus, XK_space, XK_Return, XK_BackSpace, XK_Tab, XK_Prior, XK_Next,
+    XK_End, XK_Home, XK_Insert, XK_Delete, XK_KP_Add, XK_KP_Subtract, XK_KP_Multiply, XK_KP_Divide,
+    XK_Left, XK_Right, XK_Up, XK_Down,
+    XK_KP_0, XK_KP_1, XK_KP_2, XK_KP_3, XK_KP_4, XK_KP_5, XK_KP_6, XK_KP_7, XK_KP_8, XK_KP_9,
+    XK_F1, XK_F2, XK_F3, XK_F4, XK_F5, XK_F6, XK_F7, XK_F8, XK_F9, XK_F10, XK_F11, XK_F12, XK_F13, XK_F14, XK_F15,
+    XK_Pause,
+};
+
+// One display connection for the process, opened on first use; the key codes are looked up once.
+struct X11Keyboard {
+    Display* display = XOpenDisplay(nullptr);
+    std::array<KeyCode, 101> codes{};
+    X11Keyboard() {
+        if (display == nullptr) return;
+        for (int k = 0; k < 101; ++k) codes[k] = XKeysymToKeycode(display, kKeySyms[k]);
+    }
+};
+
+#endif
+
+}  // namespace
+
+std::array<bool, 101> pollKeyboard() {
+#ifdef ORV_X11_KEYBOARD
+    static X11Keyboard keyboard;
+    if (keyboard.display != nullptr) {
+        char keymap[32] = {};
+        XQueryKeymap(keyboard.display, keymap);
+        std::array<bool, 101> down{};
+        for (int k = 0; k < 101; ++k) {
+            KeyCode code = keyboard.codes[k];
+            down[k] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+        }
+        return down;
+    }
+#endif
+    return pollOneByOne();
+}
+
+}  // namespace orv

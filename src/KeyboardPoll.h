@@ -1,0 +1,15 @@
+#pragma once
+// The state of all keyboard keys, read at once.
+//
+// Polling 101 keys one by one through sf::Keyboard::isKeyPressed costs one X server round trip
+// per key (about 7 ms per fixed step on a loaded machine, more than the whole step budget), so on
+// X11 the keyboard is read with a single keymap query per sampling. Elsewhere, or without an X
+// display, it falls back to SFML's per-key poll.
+#include <array>
+
+namespace orv {
+
+// Entry k: whether SFML key code k (0..100) is down right now.
+std::array<bool, 101> pollKeyboard();
+
+}  // namespace orv
