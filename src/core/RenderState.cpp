@@ -2,17 +2,85 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
 #include "Game.h"
+#include "components/CameraComponent.h"
+#include "components/LightComponent.h"
+#include "core/Lights.h"
 
 namespace orv {
 
-// Placeholders until the rendering subsystem lands.
 void applyDefaultGLState() {
     glEnable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
-void createLightsBuffer() {}
 
-void Game::renderScene() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void createLightsBuffer() {
+    if (lightsBuffer != 0) return;
+    glGenBuffers(1, &lightsBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, lightsBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, kLightBlockBytes, lightBlockData, GL_STREAM_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+void uploadLights() {
+    // Only 16 records fit the block. Lights beyond them (in activation order) are left out, and
+    // the first time that happens it is said once.
+    static bool reportedOverflow = false;
+    if (activeLightCount > kMaxLights && !reportedOverflow) {
+        reportedOverflow = true;
+        std::cout << "More than " << kMaxLights << " active lights (" << activeLightCount << "): only the first "
+                  << kMaxLights << " light the scene" << std::endl;
+    }
+    int32_t count = std::min<int32_t>(lightsInBlock(), static_cast<int32_t>(activeLights.size()));
+    for (int32_t j = 0; j < count; ++j) {
+        if (activeLights[j] == nullptr) continue;
+        LightData record{};
+        lightBlockData[j] = activeLights[j]->getLightData(record);
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, lightsBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, kLightBlockBytes, nullptr, GL_STREAM_DRAW);  // orphan the old storage
+    glBufferData(GL_UNIFORM_BUFFER, kLightBlockBytes, lightBlockData, GL_STREAM_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    // The programs read the block at binding 0; other GL users (overlay, 2-D drawing) may have
+    // used that binding point since the last pass.
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, lightsBuffer);
+}
+
+void Game::renderScene() {
+    // Copy: cameras started or destroyed during the pass do not disturb the walk.
+    std::vector<CameraComponent*> cameras = cameraList;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBlendEquation(GL_FUNC_ADD);
+    // The overlay and the 2-D drawing of the last frame changed the program behind the
+    // materials' back: the first draw of this pass must select its program again.
+    boundProgram = -1;
+
+    Registry& reg = registry();
+    for (CameraComponent* camera : cameras) {
+        // A camera destroyed earlier in this pass (still allocated until the deletion phase)
+        // takes no further part.
+        if (std::find(cameraList.begin(), cameraList.end(), camera) == cameraList.end()) continue;
+        camera->onRender();
+        // Every draw uses the render camera's matrices (see renderCamera); when the main camera
+        // is gone, that camera's view must be current too.
+        CameraComponent* viewer = renderCamera();
+        if (viewer != nullptr && viewer != camera) viewer->onRender();
+        uploadLights();
+        reg.walkRoots([](GameObject* object) {
+            if (object->_state == 0 || object->_state == 1) object->render();
+        });
+    }
+}
 
 }  // namespace orv

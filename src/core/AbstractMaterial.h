@@ -1,0 +1,68 @@
+#pragma once
+// How a mesh component's mesh is drawn: program, three textures (diffuse, specular, normal map)
+// and per-draw uniforms. Each concrete class owns one program shared by all its instances.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+
+namespace orv {
+
+class CameraComponent;
+class MeshComponent;
+class ShaderProgram;
+class Texture;
+
+class AbstractMaterial {
+public:
+    AbstractMaterial();
+    virtual ~AbstractMaterial();
+    AbstractMaterial(const AbstractMaterial&) = delete;
+    AbstractMaterial& operator=(const AbstractMaterial&) = delete;
+
+    // Draws the component's mesh with this material as seen by the camera.
+    virtual void render(MeshComponent* meshComponent, CameraComponent* camera) = 0;
+
+    // Whether the address belongs to a material that has not been freed (for code that keeps a
+    // material pointer beyond the mesh component that owns it).
+    static bool isLive(const AbstractMaterial* material);
+
+    // Mesh components drawing with this material. The last one to go deletes it.
+    int _users = 0;
+
+protected:
+    // Locations of one class's program, looked up once when the program is built.
+    struct Program {
+        ShaderProgram* shader = nullptr;
+        int mvpMatrix = -1, mMatrix = -1, mvMatrix = -1, lightsNr = -1;
+        int reactionMult = -1, selectionMult = -1, glow = -1;
+        int diffuseTexture = -1, specularTexture = -1, normalTexture = -1;
+        int vertex = -1, normal = -1, tangent = -1, uv = -1;
+        unsigned lightsBlock = 0;
+        unsigned id() const;
+    };
+    // Builds a class's program from its two shader files, once (fluorescent adds its uniforms).
+    static void buildProgram(Program& program, const char* vertexFile, const char* fragmentFile, bool fluorescent);
+
+    // Fetches the three textures from the cache, remembering their names for messages.
+    void fetchTextures(const std::string& diffuse, const std::string& specular, const std::string& normal);
+
+    // The matrices of one draw.
+    struct Matrices {
+        glm::mat4 model, view, projection, modelView, mvp;
+    };
+    // Common first half of a draw: checks that there is something to draw, selects the program,
+    // binds the textures and uploads the matrices. False when nothing may be drawn.
+    bool beginDraw(const Program& program, MeshComponent* meshComponent, CameraComponent* camera, Matrices& out);
+    // Common second half: "lightsNr", the mesh draw, the triangle count.
+    static void finishDraw(const Program& program, MeshComponent* meshComponent);
+    // Closing steps of the specular and fluorescent classes: textures and program unbound.
+    static void unbindAll(const Program& program);
+
+    Texture* _diffuseTexture = nullptr;
+    Texture* _specularTexture = nullptr;
+    Texture* _normalTexture = nullptr;
+    std::string _textureNames[3];
+    bool _reportedMissing = false;
+};
+
+}  // namespace orv

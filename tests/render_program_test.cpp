@@ -1,0 +1,140 @@
+// Shader programs and material programs: their console report, what they keep, what they bind.
+#include <GL/glew.h>
+
+#include "components/MeshComponent.h"
+#include "core/Lights.h"
+#include "core/ShaderProgram.h"
+#include "core/FluorescentMaterial.h"
+#include "core/SpecularMaterial.h"
+#include "core/TransparencyMaterial.h"
+#include "render_support.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+std::string shaderDir() { return RenderEnvironment::get().dir + "/shaders/"; }
+
+// Runs fn with the shader directory pointed at the test folder; returns standard output.
+template <typename Fn>
+std::string inTestShaderDir(Fn fn) {
+    std::string saved = getSetting("shaderDir");
+    setSetting("shaderDir", shaderDir());
+    testing::internal::CaptureStdout();
+    fn();
+    std::string out = testing::internal::GetCapturedStdout();
+    setSetting("shaderDir", saved);
+    return out;
+}
+
+const char* kVertex = "#version 420\nin vec3 vertex;\nvoid main() { gl_Position = vec4(vertex, 1.0); }";
+
+}  // namespace
+
+TEST(RenderProgram, ReadShaderFileJoinsLinesAfterALeadingNewline) {
+    game();
+    writeFile(shaderDir() + "three.vs", "a\nb\nc\n");
+    writeFile(shaderDir() + "last.vs", "a\nb");  // no newline at the end
+    writeFile(shaderDir() + "empty.vs", "");
+    std::string three, last, empty, missing;
+    std::string out = inTestShaderDir([&] {
+        three = ShaderProgram::readShaderFile(shaderDir() + "three.vs");
+        last = ShaderProgram::readShaderFile(shaderDir() + "last.vs");
+        empty = ShaderProgram::readShaderFile(shaderDir() + "empty.vs");
+        missing = ShaderProgram::readShaderFile(shaderDir() + "nosuch.vs");
+    });
+    EXPECT_EQ(three, "\na\nb\nc");
+    EXPECT_EQ(last, "\na\nb");
+    EXPECT_EQ(empty, "");
+    EXPECT_EQ(missing, "");
+    EXPECT_NE(out.find("Reading shader file... " + shaderDir() + "three.vs\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error reading shader " + shaderDir() + "nosuch.vs\n"), std::string::npos) << out;
+}
+
+TEST(RenderProgram, ReportsEveryStepAndKeepsOnlyCompiledShaders) {
+    game();
+    writeFile(shaderDir() + "ok.vs", kVertex);
+    writeFile(shaderDir() + "broken.fs", "#version 420\nout vec4 c;\nvoid main() { c = nonsense; }");
+    ShaderProgram* good = nullptr;
+    ShaderProgram* bad = nullptr;
+    std::string out = inTestShaderDir([&] {
+        good = new ShaderProgram();
+        good->addShader(GL_VERTEX_SHADER, "ok.vs");
+        good->link();
+        bad = new ShaderProgram();
+        bad->addShader(GL_VERTEX_SHADER, "ok.vs");
+        bad->addShader(GL_FRAGMENT_SHADER, "broken.fs");
+        bad->addShader(GL_FRAGMENT_SHADER, "nosuch.fs");
+        bad->link();
+    });
+    EXPECT_NE(out.find("\nProgram created with id:" + std::to_string(good->_id) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Compiling shader... \nShader compiled ok.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Program linked ok.\n\n"), std::string::npos) << out;
+    // The broken and the missing fragment shader are reported and left out.
+    EXPECT_EQ(bad->_shaders.size(), 1u);
+    EXPECT_NE(out.find("Shader error:\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("nonsense"), std::string::npos) << "the driver's log is printed:\n" << out;
+    EXPECT_NE(out.find("Error reading shader " + shaderDir() + "nosuch.fs"), std::string::npos) << out;
+    EXPECT_EQ(good->_shaders.size(), 1u);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(good->_id, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    delete good;
+    delete bad;
+}
+
+// The game's own shader files build; one program per class, built once; the block at binding 0.
+TEST(RenderProgram, MaterialClassesBuildTheirProgramsOnce) {
+    game();
+    testing::internal::CaptureStdout();
+    auto* first = new SpecularMaterial("white.png", "black.png", "flat.png", 0);
+    std::string firstOut = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    auto* second = new SpecularMaterial("white.png", "black.png", "flat.png", 0);
+    std::string secondOut = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    auto* clear = new TransparencyMaterial("white.png", "black.png", "flat.png");
+    std::string clearOut = testing::internal::GetCapturedStdout();
+
+    for (const char* file : {"litsn.vs", "litsn.fs"})
+        EXPECT_NE(firstOut.find("Reading shader file... " + getSetting("shaderDir") + file), std::string::npos) << firstOut;
+    EXPECT_EQ(firstOut.find("Shader error:"), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("Program linked ok."), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("GL buffer data: 0\n"), std::string::npos) << firstOut;
+    EXPECT_EQ(secondOut.find("Program"), std::string::npos) << secondOut;
+    EXPECT_NE(clearOut.find("litsn.vs"), std::string::npos) << "compiled again for its own program";
+    EXPECT_NE(clearOut.find("litsntp.fs"), std::string::npos);
+    EXPECT_NE(SpecularMaterial::program.id(), TransparencyMaterial::program.id());
+
+    // Every input of the contract is there, and the block is 16 records of 80 bytes at binding 0.
+    GLuint id = SpecularMaterial::program.id();
+    for (const char* name : {"mvpMatrix", "mMatrix", "mvMatrix", "lightsNr", "diffuseTexture", "specularTexture",
+                             "normalTexture"})
+        EXPECT_NE(glGetUniformLocation(id, name), -1) << name;
+    for (const char* name : {"vertex", "normal", "tangent", "uv"}) EXPECT_NE(glGetAttribLocation(id, name), -1) << name;
+    GLuint block = glGetUniformBlockIndex(id, "Lights");
+    EXPECT_EQ(block, 0u);
+    GLint size = 0, binding = -1, blocks = 0;
+    glGetActiveUniformBlockiv(id, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+    glGetActiveUniformBlockiv(id, block, GL_UNIFORM_BLOCK_BINDING, &binding);
+    glGetProgramiv(id, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    EXPECT_EQ(size, 1280);
+    EXPECT_EQ(binding, 0);
+    EXPECT_EQ(blocks, 1);
+    delete first;
+    delete second;
+    delete clear;
+}
+
+TEST(RenderProgram, FluorescentProgramHasItsGlowInputs) {
+    game();
+    testing::internal::CaptureStdout();
+    auto* mesh = new MeshComponent("cube.obj", new FluorescentMaterial("white.png", "black.png", "flat.png"));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Shader error:"), std::string::npos) << out;
+    GLuint id = FluorescentMaterial::program.id();
+    for (const char* name : {"glow", "selectionMult", "reactionMult", "lightsNr"})
+        EXPECT_NE(glGetUniformLocation(id, name), -1) << name;
+    delete mesh;
+}
