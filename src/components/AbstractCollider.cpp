@@ -1,0 +1,136 @@
+#include "components/AbstractCollider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "GameObject.h"
+#include "core/CollisionTracker.h"
+
+namespace orv {
+
+namespace {
+
+// The object's world matrix as of now. The stored one lags behind while the object is dirty (a
+// script moved it or an ancestor since the last refresh), so the chain of local matrices is used
+// then: a body teleported to a moved object goes where the object really is.
+glm::mat4 currentWorld(const GameObject* object) {
+    if (!object->_dirty) return object->_worldTransform;
+    glm::mat4 world = object->_localTransform;
+    for (const GameObject* p = object->_parent; p != nullptr; p = p->_parent) {
+        if (!p->_dirty) return p->_worldTransform * world;
+        world = p->_localTransform * world;
+    }
+    return world;
+}
+
+}  // namespace
+
+AbstractCollider::AbstractCollider(float mass) : _mass(mass) {}
+
+AbstractCollider::~AbstractCollider() {
+    // Normally onDestroy has released the body already. A collider freed without it would leave
+    // a dangling body in the world, so it is released here as well.
+    releaseBody();
+}
+
+btTransform AbstractCollider::toPhysics(const glm::mat4& m) {
+    // glm is column-major: m[c][r] is row r, column c. Scale stays in the basis.
+    btMatrix3x3 basis(m[0][0], m[1][0], m[2][0],
+                      m[0][1], m[1][1], m[2][1],
+                      m[0][2], m[1][2], m[2][2]);
+    return btTransform(basis, btVector3(m[3][0], m[3][1], m[3][2]));
+}
+
+glm::mat4 AbstractCollider::toMatrix(const btTransform& t) {
+    glm::mat4 m(1.0f);
+    const btMatrix3x3& basis = t.getBasis();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m[c][r] = basis[r][c];
+    const btVector3& origin = t.getOrigin();
+    m[3] = glm::vec4(origin.x(), origin.y(), origin.z(), 1.0f);
+    return m;
+}
+
+void AbstractCollider::buildBody(btCollisionShape* shape) {
+    // Built once; a collider that was never attached has no transform to start from.
+    if (_body != nullptr || _owner == nullptr) {
+        delete shape;
+        return;
+    }
+    _ownedShape = shape;
+    btTransform start = toPhysics(currentWorld(_owner));
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    if (_mass > 0.0f) shape->calculateLocalInertia(_mass, inertia);
+    _ownedMotionState = new btDefaultMotionState(start);
+    btRigidBody::btRigidBodyConstructionInfo info(_mass, _ownedMotionState, shape, inertia);
+    _body = new btRigidBody(info);
+    configure();
+    _body->setUserPointer(this);
+    CollisionTracker::instance().registerBody(_body);
+    afterRegister();
+    applyTrigger();
+}
+
+void AbstractCollider::releaseBody() {
+    if (_body != nullptr) {
+        CollisionTracker::instance().unregisterBody(_body);
+        delete _body;
+        _body = nullptr;
+    }
+    delete _ownedMotionState;
+    _ownedMotionState = nullptr;
+    delete _ownedShape;
+    _ownedShape = nullptr;
+}
+
+void AbstractCollider::teleportToOwner() {
+    btTransform t = toPhysics(currentWorld(_owner));
+    if (btMotionState* state = _body->getMotionState()) state->setWorldTransform(t);
+    _body->setWorldTransform(t);
+}
+
+void AbstractCollider::fixedUpdate() {
+    if (_body == nullptr || _owner == nullptr) return;
+    if (_mass < 0.1f) {
+        // Static or kinematic use: the body follows the object; velocities are left alone.
+        teleportToOwner();
+        return;
+    }
+    // Moved by someone else since its last refresh: the body jumps there, keeping its velocity.
+    if (_owner->_dirty) teleportToOwner();
+    _owner->setWorldTransform(toMatrix(_body->getWorldTransform()));
+}
+
+void AbstractCollider::addForce(float x, float y, float z) {
+    if (_body == nullptr) return;
+    _body->applyCentralForce(btVector3(x, y, z));
+}
+
+void AbstractCollider::setForce(float x, float y, float z) {
+    if (_body == nullptr) return;
+    _body->clearForces();
+    _body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    addForce(x, y, z);
+}
+
+void AbstractCollider::setTrigger(bool flag) {
+    _isTrigger = flag;
+    applyTrigger();
+}
+
+void AbstractCollider::applyTrigger() {
+    if (_body == nullptr) return;
+    int flags = _body->getCollisionFlags();
+    if (_isTrigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    } else {
+        flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    _body->setCollisionFlags(flags);
+}
+
+bool AbstractCollider::isTriggerNow() const {
+    if (_body == nullptr) return _isTrigger;
+    return (_body->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+}  // namespace orv

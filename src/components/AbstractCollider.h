@@ -1,0 +1,64 @@
+#pragma once
+// Base of the collider components: a rigid body in the physics world, kept in step with its object.
+#include <LinearMath/btTransform.h>
+
+#include <glm/glm.hpp>
+
+#include "DynamicBehaviour.h"
+
+class btRigidBody;
+class btCollisionShape;
+class btMotionState;
+
+namespace orv {
+
+class AbstractCollider : public DynamicBehaviour {
+public:
+    explicit AbstractCollider(float mass);
+    // The body is released by onDestroy; a collider destroyed without it (never attached) still
+    // frees whatever it built.
+    ~AbstractCollider() override;
+
+    void onDestroy() override { releaseBody(); }
+    void update() override {}
+    // Box, sphere and capsule: light bodies follow the object, heavier ones move it.
+    void fixedUpdate() override;
+    void onRender() override {}
+    // Takes the body out of the world and frees it (with its shape and motion state).
+    virtual void releaseBody();
+
+    // Script operations; without a body they do nothing (setTrigger only stores the flag).
+    void addForce(float x, float y, float z);
+    void setForce(float x, float y, float z);
+    void setTrigger(bool flag);
+    // Trigger state as the collision tracker sees it: the body's no-contact-response flag, or
+    // the stored flag while there is no body.
+    bool isTriggerNow() const;
+
+    btRigidBody* getBody() const { return _body; }
+
+    // Conversion between an object matrix (column-major, scale kept in the basis) and a physics
+    // transform.
+    static btTransform toPhysics(const glm::mat4& m);
+    static glm::mat4 toMatrix(const btTransform& t);
+
+    btRigidBody* _body = nullptr;
+    float _mass = 0.0f;
+    bool _isTrigger = false;
+    btTransform _startTransform = btTransform::getIdentity();
+
+protected:
+    // Builds the body of a box, sphere or capsule around the given shape (which it then owns)
+    // and registers it; the kind applies its own settings in `configure` before registration.
+    void buildBody(btCollisionShape* shape);
+    virtual void configure() {}
+    virtual void afterRegister() {}
+    void applyTrigger();
+    // Puts the body (and its motion state) where the object is now.
+    void teleportToOwner();
+    // Frees the shape and motion state owned alongside the body.
+    btCollisionShape* _ownedShape = nullptr;
+    btMotionState* _ownedMotionState = nullptr;
+};
+
+}  // namespace orv
