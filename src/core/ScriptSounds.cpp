@@ -1,11 +1,89 @@
 #include "core/ScriptSounds.h"
 
+#include <AL/alc.h>
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
+#include <iostream>
+#include <map>
+
 namespace orv {
 
-// Placeholders until script sounds land.
-void preloadScriptSound(const std::string&) {}
-void playScriptSound(const std::string&) {}
-void streamMusic(const std::string&) {}
-void stopMusic() {}
+namespace {
+
+// Sounds and buffers are created once per name and kept until the process ends (so is the music
+// stream): SFML closes its audio device when its last object goes, and the engine's positional
+// sources share that device. closeScriptAudio releases them all at exit.
+std::map<std::string, sf::Sound*>& scriptSounds() {
+    static auto* table = new std::map<std::string, sf::Sound*>();
+    return *table;
+}
+
+// Without a device (start-up reported it) script sounds do nothing: every SFML call would only
+// add its own failure report.
+bool noDevice() { return alcGetCurrentContext() == nullptr; }
+
+sf::Music* musicStream = nullptr;
+
+sf::Music& music() {
+    if (musicStream == nullptr) musicStream = new sf::Music();
+    return *musicStream;
+}
+
+// The table's sound for the name, loaded on first use; null when the file cannot be loaded (the
+// next request tries again).
+sf::Sound* loadScriptSound(const std::string& fileName) {
+    auto found = scriptSounds().find(fileName);
+    if (found != scriptSounds().end()) return found->second;
+    auto* buffer = new sf::SoundBuffer();
+    if (!buffer->loadFromFile(fileName)) {
+        delete buffer;
+        std::cout << "Error loading sound file: " << fileName << std::endl;
+        return nullptr;
+    }
+    std::cout << "Successfully loaded sound file: " << fileName << std::endl;
+    auto* sound = new sf::Sound();
+    sound->setBuffer(*buffer);
+    scriptSounds().emplace(fileName, sound);
+    return sound;
+}
+
+}  // namespace
+
+void openScriptAudio() { music(); }
+
+void closeScriptAudio() {
+    // Without a device they stay as they are: releasing them would only print SFML's failures.
+    if (noDevice()) return;
+    for (auto& entry : scriptSounds()) {
+        const sf::SoundBuffer* buffer = entry.second->getBuffer();
+        delete entry.second;
+        delete buffer;
+    }
+    scriptSounds().clear();
+    delete musicStream;
+    musicStream = nullptr;
+}
+
+void preloadScriptSound(const std::string& fileName) {
+    if (noDevice()) return;
+    loadScriptSound(fileName);
+}
+
+void playScriptSound(const std::string& fileName) {
+    if (noDevice()) return;
+    if (sf::Sound* sound = loadScriptSound(fileName)) sound->play();
+}
+
+void streamMusic(const std::string& fileName) {
+    if (noDevice()) return;
+    if (music().openFromFile(fileName)) music().play();
+}
+
+void stopMusic() {
+    if (noDevice()) return;
+    music().stop();
+}
 
 }  // namespace orv

@@ -1,8 +1,14 @@
+// The sound cache: one Sound per file name under "sndDir", "error.wav" for names that fail.
 #include "core/ResourceCache.h"
+#include "core/Sound.h"
 
 namespace orv {
 
-// Placeholder until the sound cache lands.
-Sound* ResourceCache::getSound(std::string) { return nullptr; }
+namespace {
+// Built during static initialisation, before main, and alive for the whole run.
+AssetCache<Sound> sounds({"sndDir", "error.wav", "Error loading Sound: ", false, &loadSoundFile});
+}  // namespace
+
+Sound* ResourceCache::getSound(std::string name) { return sounds.get(name); }
 
 }  // namespace orv
