@@ -21,8 +21,9 @@ struct LiveObjects {
 };
 
 LiveObjects& liveObjects() {
-    static LiveObjects live;
-    return live;
+    // Never destroyed, like the registry: objects may outlive static destruction at exit.
+    static LiveObjects* live = new LiveObjects();
+    return *live;
 }
 
 constexpr float kDegToRad = 0.017453292f;

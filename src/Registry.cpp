@@ -5,8 +5,10 @@
 namespace orv {
 
 Registry& Registry::instance() {
-    static Registry registry;
-    return registry;
+    // Never destroyed: objects still alive when the process ends stay reachable through it
+    // instead of being cut loose by a static destructor.
+    static Registry* registry = new Registry();
+    return *registry;
 }
 
 void Registry::requestRegistration(GameObject* object) {
