@@ -29,8 +29,9 @@ namespace {
 // The single Game. Owned here, never destroyed before process exit (nothing tears it down).
 Game* theGame = nullptr;
 
-// Timing state of the frame loop.
-FrameTimer timer{static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds())};
+// Timing state of the frame loop. Its first stamp is 0, the moment the engine clock started
+// during static initialisation (reading the clock here could run before the clock exists).
+FrameTimer timer;
 
 sf::VideoMode windowMode() {
     if (getSettingInt("fullscreen") != 0) {
