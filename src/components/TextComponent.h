@@ -1,0 +1,35 @@
+#pragma once
+// A line of screen-space text, drawn by the frame loop over the 3-D image from screenDrawables.
+// It is placed once, at its start, from its object's local position.
+#include <SFML/Graphics/Text.hpp>
+#include <string>
+
+#include "DynamicBehaviour.h"
+
+namespace orv {
+
+class TextComponent : public DynamicBehaviour {
+public:
+    // White bold 24-pixel text "Unassigned text" with a 3-pixel dark blue outline, in the default
+    // font, entered into screenDrawables (shown at the top-left corner until its start).
+    TextComponent();
+    // Leaves screenDrawables too: however a text goes, no pointer to it stays behind.
+    ~TextComponent() override;
+
+    // The bytes are taken one character per byte in the standard library's default locale.
+    void setText(const std::string& text);
+
+    // Window position (-x, y) from the owner's local position: x is mirrored.
+    void start() override;
+    void onDestroy() override;
+    void update() override {}
+    void fixedUpdate() override {}
+    void onRender() override {}
+
+    sf::Text _text;
+
+private:
+    void leaveScreen();
+};
+
+}  // namespace orv

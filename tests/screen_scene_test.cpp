@@ -1,0 +1,139 @@
+// A lit, textured scene built by script through "addComponent" only (camera, lights, meshes of
+// every material kind, texts, sprites), rendered by the engine and checked on the window's pixels.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "GameFolder.h"
+#include "Screenshot.h"
+#include "render_support.h"
+
+using namespace orv::test;
+
+namespace {
+
+std::string uniqueWindowName(const char* base) { return std::string(base) + std::to_string(getpid()); }
+
+bool white(sf::Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool magenta(sf::Color c) { return c.r > 200 && c.g < 60 && c.b > 200; }
+
+// Window 320 x 240, camera at the origin looking along +z, vertical field of view 70: a point
+// (x, y, 4) appears at window (160 - 42.85 x, 120 - 42.85 y).
+void writeAssets(const GameFolder& game) {
+    writeFile(game.path() + "/meshes/quad.obj", quadObj(0.9f));
+    writePng(game.path() + "/textures/white.png", 4, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    writePng(game.path() + "/textures/black.png", 4, 4, [](unsigned, unsigned) { return sf::Color::Black; });
+    writePng(game.path() + "/textures/red.png", 4, 4, [](unsigned, unsigned) { return sf::Color(255, 0, 0); });
+    writePng(game.path() + "/textures/halfwhite.png", 4, 4,
+             [](unsigned, unsigned) { return sf::Color(255, 255, 255, 128); });
+    writePng(game.path() + "/textures/flat.png", 4, 4, [](unsigned, unsigned) { return sf::Color(128, 128, 255); });
+    writePng(game.path() + "/sprites/magenta.png", 24, 24, [](unsigned, unsigned) { return sf::Color(255, 0, 255); });
+}
+
+}  // namespace
+
+TEST(ScreenScene, BuiltByAddComponentRendersMeshesTextsAndSprites) {
+    GameFolder game;
+    writeAssets(game);
+    std::string window = uniqueWindowName("orvscene");
+    game.settings("windowname = \"" + window + "\"\nfov = 70\nmeshDir = \"" + game.path() + "/meshes/\"\ntexDir = \"" +
+                  game.path() + "/textures/\"");
+    game.scene(R"LUA(
+function quad(x, ...)
+  local o = gameObject.new()
+  o:setPos(x, -1, 4)
+  o:addComponent(...)
+  return o
+end
+function init()
+  local cam = gameObject.new()
+  cam:addComponent("camera")
+  local lamp = gameObject.new()
+  lamp:addComponent("light", 1, 1, 1, 20)
+  -- a spot light from the camera's place along +z, onto the glowing quad
+  local spot = gameObject.new()
+  spot:setPos(0, -1, 0)
+  spot:addComponent("spotlight", 1, 1, 1, 10)
+  -- every material kind, left to right on the screen (+x shows on the left)
+  quad(2.4, "mesh", "quad.obj", "white.png", "black.png", "flat.png")
+  quad(1.2, "mesh", "debug", "quad.obj", "white.png", "black.png", "flat.png")
+  local glow = quad(0, "mesh", "glow", "quad.obj", "black.png", "black.png", "flat.png")
+  glow:addComponent("fluorlight")
+  quad(-1.2, "mesh", "emit", "quad.obj", "red.png", "black.png", "flat.png")
+  quad(-2.4, "mesh", "transparent", "quad.obj", "halfwhite.png", "black.png", "flat.png")
+  -- texts: placed at start at the mirrored local position
+  local label = gameObject.new()
+  label:setPos(-100, 40, 5)
+  label:addComponent("text", "Hi")
+  local gone = gameObject.new()
+  gone:setName("gone")
+  gone:setPos(-200, 0, 0)
+  gone:addComponent("text", "Gone")
+  local deleted = gameObject.new()
+  deleted:setName("deleted")
+  deleted:setPos(-20, 0, 0)
+  deleted:setText("Deleted")
+  -- sprites: one drawn centred at (160, 215), one whose texture is missing
+  local sprite = gameObject.new()
+  sprite:setPos(-160, 215, 0)
+  sprite:addComponent("sprite", "sprites/magenta.png")
+  sprite:addComponent("sprite", "sprites/missing.png")
+  local driver = gameObject.new()
+  driver:addComponent("lua", "driver.lua")
+end
+)LUA");
+    game.component("driver.lua", screenshotLua() + R"LUA(
+frame = 0
+function update()
+  frame = frame + 1
+  if frame == 2 then
+    gameObject.find("gone"):removeComponent("text")
+    gameObject.find("deleted"):delete()
+  end
+  if frame == 5 then screenshot("scene") end
+  if frame == 6 then util.exitGame() end
+end
+)LUA");
+
+    auto running = game.start(30);
+    Screenshot shot = takeRequestedShot(game.path(), "scene", window);
+    EngineRun run = running.get();
+    ASSERT_FALSE(shot.empty()) << shot.error << "\n" << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.hasLine("Error loading texture: sprites/missing.png")) << run.out;
+    ASSERT_EQ(shot.width, 320u);
+    ASSERT_EQ(shot.height, 240u);
+
+    // Meshes at window y 163: the lit white quad, the debug one, the glowing black one (green
+    // only), the emitting red one (lit red plus glow) and the half-transparent one.
+    sf::Color spec = shot.at(57, 163), debug = shot.at(108, 160), glow = shot.at(160, 163);
+    sf::Color emit = shot.at(211, 163), clear = shot.at(263, 163);
+    EXPECT_GT(spec.r, 150) << describe(spec);
+    EXPECT_GT(debug.r, 150) << describe(debug);
+    EXPECT_GT(glow.g, 60) << describe(glow);
+    EXPECT_LT(glow.r, 30) << describe(glow);
+    EXPECT_GT(emit.r, 120) << describe(emit);
+    EXPECT_GT(emit.g, 40) << describe(emit);
+    EXPECT_GT(clear.r, 30) << describe(clear);
+    EXPECT_LT(clear.r, spec.r) << describe(clear);
+    EXPECT_EQ(shot.at(160, 100), sf::Color::Black) << "nothing above the quads";
+
+    // "Hi" at (100, 40): white glyphs there, none at the top-left corner where an unplaced text
+    // would sit, none where the removed and the deleted texts were.
+    EXPECT_GT(shot.count(95, 35, 200, 110, white), 30);
+    EXPECT_EQ(shot.count(0, 0, 90, 34, white), 0);
+    EXPECT_EQ(shot.count(195, 0, 320, 34, white), 0);
+    EXPECT_EQ(shot.count(15, 0, 90, 34, white), 0);
+    // The sprite is centred at (160, 215), 24 pixels wide.
+    EXPECT_TRUE(magenta(shot.at(160, 215))) << describe(shot.at(160, 215));
+    EXPECT_TRUE(magenta(shot.at(150, 205))) << describe(shot.at(150, 205));
+    EXPECT_FALSE(magenta(shot.at(160, 230))) << describe(shot.at(160, 230));
+    EXPECT_FALSE(magenta(shot.at(145, 215))) << describe(shot.at(145, 215));
+
+    if (HasFailure()) {
+        std::string picture = "/tmp/" + window + ".png";
+        shot.save(picture);
+        ADD_FAILURE() << "the window's picture: " << picture;
+    }
+}
