@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(libsfml-dev liblua5.3-dev libglew-dev libbullet-dev libopenal-dev libalut-dev libimgui-dev
-          libglm-dev googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils fonts-liberation
+          libglm-dev googletest libgtest-dev libbenchmark-dev libtinyobjloader-dev xvfb xauth xdotool x11-utils fonts-liberation
           sox pkg-config cmake g++ make ccache)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -12,10 +12,29 @@ namespace orv {
 class Mesh {
 public:
     Mesh() = default;
+    // Frees the arrays only; the GL buffers live as long as the process (the cache owns meshes).
     virtual ~Mesh() = default;
 
     // Loads and uploads an OBJ file; null on failure (messages on standard output).
+    // A GL context must be current.
     static Mesh* loadObj(const std::string& path);
+
+    // loadObj without the GL upload and its closing line: reads the file and builds the arrays.
+    static Mesh* readObj(const std::string& path);
+
+    // Parses OBJ text into the arrays and computes tangents and box, without touching GL.
+    // Returns false (after printing why) when a face line is not of the accepted form.
+    bool readFrom(const char* text, size_t length);
+
+    // Fills _tangents and _boundingBox from the other arrays.
+    void makeTangents();
+    // Creates and fills the five GL buffers.
+    void bufferData();
+
+    // Draws every triangle; each location is -1 when the bound program lacks that attribute.
+    void draw(int position, int normal, int tangent, int uv) const;
+    // Draws vertex normals (blue) and tangents (green) as short fixed-function lines.
+    void drawDebug(const glm::mat4& model, const glm::mat4& view, const glm::mat4& projection) const;
 
     std::vector<glm::vec3> _vertices;
     std::vector<glm::vec3> _normals;

@@ -1,7 +1,11 @@
 #pragma once
 // Meshes, textures and sounds by file name, each loaded once and shared; a name that cannot be
 // loaded is answered with the fallback asset ("error.obj", "error.dds", "error.wav").
+#include <iostream>
+#include <map>
 #include <string>
+
+#include "Settings.h"
 
 namespace orv {
 
@@ -9,11 +13,75 @@ class Mesh;
 class Texture;
 class Sound;
 
+// One named cache of one kind of asset. The path of a name is the directory setting followed
+// directly by the name. A name whose loading failed keeps a null entry, so it is tried (and
+// reported) once; every request for it gets the fallback. The cache owns what it holds for the
+// whole run: nothing is ever removed or destroyed (the GL and AL objects would outlive their
+// contexts otherwise), and the map itself is never freed, so leak checkers still reach it.
+template <class T>
+class AssetCache {
+public:
+    using Loader = T* (*)(const std::string& path);
+
+    struct Kind {
+        const char* dirKey;        // settings key of the directory ("meshDir")
+        const char* fallbackName;  // asset that stands in for failed names ("error.obj")
+        const char* errorPrefix;   // first words of the error line ("Error loading mesh: ")
+        bool errorShowsPath;       // error line names the full path (meshes) or the name alone
+        Loader loader;             // full path -> new object, or null after its own messages
+    };
+
+    explicit AssetCache(Kind kind) : _kind(kind), _entries(new std::map<std::string, T*>) {}
+
+    // Loads `name` unless an entry exists already (a null entry included).
+    void load(const std::string& name) {
+        if (_entries->count(name) != 0) return;
+        std::string path = getSetting(_kind.dirKey) + name;
+        T* object = _kind.loader(path);
+        if (object) {
+            _entries->emplace(name, object);
+        } else {
+            std::cout << _kind.errorPrefix << (_kind.errorShowsPath ? path : name) << std::endl;
+        }
+    }
+
+    // The object for `name`, the fallback when it cannot be loaded, or null when even the
+    // fallback cannot be loaded. A missing fallback is reported once per cache and never looked
+    // up again through itself, so there is no endless recursion.
+    T* get(const std::string& name) {
+        load(name);
+        T*& found = (*_entries)[name];  // leaves a null entry for a failed name
+        if (found) return found;
+        if (name == _kind.fallbackName) {
+            if (!_fallbackReported) {
+                _fallbackReported = true;
+                std::cout << "Fallback asset is missing too: " << getSetting(_kind.dirKey) << name
+                          << " (nothing is drawn or played in place of failed assets)" << std::endl;
+            }
+            return nullptr;
+        }
+        return get(_kind.fallbackName);
+    }
+
+    // Whether `name` has been requested before (failed names count).
+    bool contains(const std::string& name) const { return _entries->count(name) != 0; }
+
+private:
+    Kind _kind;
+    std::map<std::string, T*>* _entries;
+    bool _fallbackReported = false;
+};
+
 class ResourceCache {
 public:
     static Mesh* getMesh(std::string name);
     static Texture* getTexture(std::string name);
     static Sound* getSound(std::string name);
+
+    // Load a name into its cache unless it was requested before (the first step of getMesh and
+    // getTexture). The sound cache keeps its own loading step in SoundCache.cpp.
+    static void loadMesh(std::string name);
+    static void loadTexture(std::string name);
 };
 
 }  // namespace orv

@@ -1,0 +1,112 @@
+// OBJ loading of a generated mesh of a million triangles: Mesh::readObj (file reading, corner
+// de-duplication, tangents, bounding box: everything of Mesh::loadObj except the GL upload) against
+// tinyobjloader reading the same file (parsing only). The ratio benchmark times both on the
+// same iterations and reports tinyobj_time / orv_time: above 1 means ours is faster.
+#include <benchmark/benchmark.h>
+#include <tiny_obj_loader.h>
+
+#include <chrono>
+#include <cmath>
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Mesh.h"
+
+namespace {
+
+// A height-field grid of kSide x kSide cells, two triangles each: 2 * 708^2 = 1 002 528.
+constexpr int kSide = 708;
+
+const std::string& objFile() {
+    static const std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / "orv-bench-grid-1m.obj").string();
+        std::FILE* f = std::fopen(p.c_str(), "w");
+        for (int y = 0; y <= kSide; ++y)
+            for (int x = 0; x <= kSide; ++x) {
+                std::fprintf(f, "v %.5f %.5f %.5f\n", x * 0.01, 0.05 * std::sin(x * 0.1) * std::cos(y * 0.1), y * 0.01);
+                std::fprintf(f, "vt %.5f %.5f\n", double(x) / kSide, double(y) / kSide);
+                std::fprintf(f, "vn %.4f %.4f %.4f\n", 0.0, 1.0, 0.0);
+            }
+        auto id = [](int x, int y) { return y * (kSide + 1) + x + 1; };
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int a = id(x, y), b = id(x + 1, y), c = id(x + 1, y + 1), d = id(x, y + 1);
+                std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, c, c, c, b, b, b);
+                std::fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, d, d, d, c, c, c);
+            }
+        std::fclose(f);
+        return p;
+    }();
+    return path;
+}
+
+size_t loadOrv() {
+    std::unique_ptr<orv::Mesh> mesh(orv::Mesh::readObj(objFile()));
+    return mesh ? mesh->_indices.size() / 3 : 0;
+}
+
+size_t loadTinyObj() {
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warn, err;
+    tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, objFile().c_str());
+    return shapes.empty() ? 0 : shapes[0].mesh.indices.size() / 3;
+}
+
+// The reader's progress lines would flood the benchmark table.
+struct QuietStdout {
+    int saved;
+    QuietStdout() {
+        std::fflush(stdout);
+        saved = dup(1);
+        std::freopen("/dev/null", "w", stdout);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+    }
+};
+
+void BM_OrvReadObj(benchmark::State& state) {
+    objFile();
+    QuietStdout quiet;
+    size_t triangles = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(triangles = loadOrv());
+    state.counters["triangles"] = double(triangles);
+    state.counters["triangles_per_s"] = benchmark::Counter(double(triangles) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_TinyObjLoader(benchmark::State& state) {
+    objFile();
+    size_t triangles = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(triangles = loadTinyObj());
+    state.counters["triangles"] = double(triangles);
+    state.counters["triangles_per_s"] = benchmark::Counter(double(triangles) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_OrvVsTinyObjRatio(benchmark::State& state) {
+    objFile();
+    QuietStdout quiet;
+    double orv = 0, tiny = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(loadOrv());
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(loadTinyObj());
+        auto t2 = std::chrono::steady_clock::now();
+        orv += std::chrono::duration<double>(t1 - t0).count();
+        tiny += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["tinyobj_over_orv"] = tiny / orv;
+}
+
+}  // namespace
+
+BENCHMARK(BM_OrvReadObj)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TinyObjLoader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OrvVsTinyObjRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
