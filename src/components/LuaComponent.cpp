@@ -1,13 +1,34 @@
 #include "components/LuaComponent.h"
 
 #include "GameObject.h"
+#include "Input.h"
+#include "components/AbstractCollider.h"
+#include "components/CameraComponent.h"
+#include "core/CollisionInfo.h"
+#include "lua/ObjectMethods.h"
+#include "lua/ScriptLibraries.h"
 #include "lua/UtilLibrary.h"
+
 
 namespace orv {
 
 std::map<lua_State*, LuaComponent*> _componentsByState;
 
+LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
+    lua_State* L = component._luaScript.state();
+    if (component._callDepth == 0) {
+        // Nothing of this state is running: leftovers beyond the bound can go.
+        if (lua_gettop(L) > kStackBound) lua_settop(L, 0);
+        _base = 0;
+    } else {
+        _base = lua_gettop(L);
+        _nested = true;
+    }
+    ++component._callDepth;
+}
+
 LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName) {
+    _distanceLimitSq = FLT_MAX;
     _componentsByState[_luaScript.state()] = this;
     _reference = _owner;
 }
@@ -26,55 +47,152 @@ LuaComponent* LuaComponent::fromState(lua_State* L) {
 }
 
 void LuaComponent::start() {
-    _luaScript.registerLibrary(utilLibrary(), "util");
-    _luaScript.callGlobal("start");
-    _reference = _owner;
+    lua_State* L = _luaScript.state();
+    {
+        Entry entry(*this);
+        _luaScript.registerLibrary(objectStatics(), "test");
+        _luaScript.registerClass("orv.gameObject", objectMethods());
+        _luaScript.pushObject(_owner);
+        _luaScript.setGlobal("parent");
+        _luaScript.pushObject(nullptr);
+        _luaScript.setGlobal("nullobject");
+        _luaScript.registerLibrary(timeLibrary(), "time");
+        _luaScript.registerLibrary(objectStatics(), "gameObject");
+        _luaScript.registerLibrary(audioLibrary(), "audio");
+        _luaScript.registerClass("orv.keys", keyFunctions());
+
+        // The key table: a "keys" table the script defined is extended, not replaced. Fields are
+        // set raw, so a metatable the script gave its table cannot raise outside protected mode.
+        lua_getglobal(L, "keys");
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_createtable(L, 0, kKeyCount);
+        }
+        for (int code = 0; code < kKeyCount; ++code) {
+            const std::string& name = keyNames[static_cast<size_t>(code)];
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushinteger(L, code);
+            lua_rawset(L, -3);
+        }
+        _luaScript.setGlobalTable("keys", "orv.keys");
+
+        _luaScript.registerLibrary(mouseLibrary(), "mouse");
+        _luaScript.registerLibrary(utilLibrary(), "util");
+    }
+    callGlobal("start");
+
+    if (mainCamera != nullptr && mainCamera->_owner != nullptr) {
+        _referenceKind = ReferenceKind::Object;
+        _referenceHandle = mainCamera->_owner->handle();
+    } else {
+        _referenceKind = ReferenceKind::Owner;
+    }
+    _reference = reference();
 }
 
-void LuaComponent::onDestroy() { _luaScript.callGlobal("ondestroy"); }
+GameObject* LuaComponent::reference() {
+    switch (_referenceKind) {
+        case ReferenceKind::None:
+            _reference = nullptr;
+            break;
+        case ReferenceKind::Owner:
+            _reference = _owner;
+            break;
+        case ReferenceKind::Object:
+            _reference = GameObject::fromHandle(_referenceHandle);
+            if (_reference == nullptr) {
+                // The camera's object was deleted: follow the camera that serves now, if any;
+                // otherwise measure from the own object (the limit then suppresses nothing).
+                if (mainCamera != nullptr && mainCamera->_owner != nullptr) {
+                    _referenceHandle = mainCamera->_owner->handle();
+                    _reference = mainCamera->_owner;
+                } else {
+                    _referenceKind = ReferenceKind::Owner;
+                    _reference = _owner;
+                }
+            }
+            break;
+    }
+    return _reference;
+}
+
+std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const std::vector<std::string>& args) {
+    Entry entry(*this);
+    std::vector<std::string> results = _luaScript.callGlobal(name, args);
+    // Inside a running call, whatever the call left belongs to nobody.
+    if (entry.nested()) lua_settop(_luaScript.state(), entry.base());
+    return results;
+}
+
+void LuaComponent::onDestroy() { callGlobal("ondestroy"); }
 
 void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
+    Entry entry(*this);
     lua_State* L = _luaScript.state();
+    if (!lua_checkstack(L, 3)) return;
     lua_getglobal(L, name.c_str());
     if (lua_isfunction(L, -1)) {
         LuaScript::pushHandle(L, object);
         int status = lua_pcall(L, 1, 1, 0);
         if (status != LUA_OK) {
             LuaScript::printCallError(L, status);
-            lua_settop(L, 0);
+            lua_settop(L, entry.base());
+        } else if (entry.nested()) {
+            lua_settop(L, entry.base());
         }
         return;
     }
-    lua_settop(L, 0);
+    lua_settop(L, entry.base());
 }
 
-void LuaComponent::onCollisionStay(CollisionInfo*) {}
-void LuaComponent::onCollisionEnter(CollisionInfo*) {}
-void LuaComponent::onCollisionExit(CollisionInfo*) {}
-void LuaComponent::onTriggerStay(CollisionInfo*) {}
-void LuaComponent::onTriggerEnter(CollisionInfo*) {}
-void LuaComponent::onTriggerExit(CollisionInfo*) {}
-void LuaComponent::onCollision(CollisionInfo*) {}
-void LuaComponent::onCollision(StaticBehaviour* other) { callWithObject("oncollision", other ? other->_owner : nullptr); }
+void LuaComponent::sendMessage(const std::string& text) {
+    Entry entry(*this);
+    lua_State* L = _luaScript.state();
+    if (!lua_checkstack(L, 3)) return;
+    lua_getglobal(L, "onmessage");
+    lua_pushlstring(L, text.data(), text.size());
+    // Not examined: the result or the error value (also "onmessage" missing) stays on the stack.
+    lua_pcall(L, 1, 1, 0);
+    if (entry.nested()) lua_settop(L, entry.base());
+}
 
-bool LuaComponent::withinDistanceLimit() const {
-    glm::vec3 d = _owner->getWorldPos() - _reference->getWorldPos();
-    return d.x * d.x + d.y * d.y + d.z * d.z <= _distanceLimitSq;
+void LuaComponent::forwardCollision(const char* name, CollisionInfo* info) {
+    GameObject* other = nullptr;
+    if (info != nullptr && info->other != nullptr) other = info->other->_owner;
+    callWithObject(name, other);
+}
+
+void LuaComponent::onCollisionStay(CollisionInfo* info) { forwardCollision("oncollisionstay", info); }
+void LuaComponent::onCollisionEnter(CollisionInfo* info) { forwardCollision("oncollisionenter", info); }
+void LuaComponent::onCollisionExit(CollisionInfo* info) { forwardCollision("oncollisionexit", info); }
+void LuaComponent::onTriggerStay(CollisionInfo* info) { forwardCollision("ontriggerstay", info); }
+void LuaComponent::onTriggerEnter(CollisionInfo* info) { forwardCollision("ontriggerenter", info); }
+void LuaComponent::onTriggerExit(CollisionInfo* info) { forwardCollision("ontriggerexit", info); }
+void LuaComponent::onCollision(CollisionInfo* info) { forwardCollision("oncollision", info); }
+void LuaComponent::onCollision(StaticBehaviour* other) {
+    callWithObject("oncollision", other != nullptr ? other->_owner : nullptr);
+}
+
+bool LuaComponent::withinDistanceLimit() {
+    GameObject* ref = reference();
+    if (ref == nullptr) return false;
+    glm::vec3 d = _owner->getWorldPos() - ref->getWorldPos();
+    return !(d.x * d.x + d.y * d.y + d.z * d.z > _distanceLimitSq);
 }
 
 void LuaComponent::update() {
-    if (_owner == nullptr || _reference == nullptr) return;
-    _luaScript.callGlobal("update");
+    if (_owner == nullptr || reference() == nullptr) return;
+    callGlobal("update");
 }
 
 void LuaComponent::fixedUpdate() {
-    if (_owner == nullptr || _reference == nullptr || !withinDistanceLimit()) return;
-    _luaScript.callGlobal("fixedupdate");
+    if (_owner == nullptr || !withinDistanceLimit()) return;
+    callGlobal("fixedupdate");
 }
 
 void LuaComponent::onRender() {
-    if (_owner == nullptr || _reference == nullptr || !withinDistanceLimit()) return;
-    _luaScript.callGlobal("onrender");
+    if (_owner == nullptr || !withinDistanceLimit()) return;
+    callGlobal("onrender");
 }
 
 }  // namespace orv

@@ -1,8 +1,10 @@
 #pragma once
 // A component whose behaviour is a Lua script from "lua/components/".
 #include <cfloat>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "DynamicBehaviour.h"
 #include "LuaScript.h"
@@ -17,6 +19,8 @@ public:
     explicit LuaComponent(const std::string& scriptName);
     ~LuaComponent() override;
 
+    // Installs the libraries, the object methods and the globals, calls "start", then takes the
+    // main camera's object (or its own) as the reference for the distance limit.
     void start() override;
     void onDestroy() override;
     void onCollisionStay(CollisionInfo* info) override;
@@ -32,21 +36,61 @@ public:
     void onRender() override;
 
     // Calls a global function with one object argument; prints errors and then empties the stack.
+    // A successful call leaves its one result on the stack.
     void callWithObject(const std::string& name, GameObject* object);
-    std::vector<std::string> callGlobal(const std::string& name, const std::vector<std::string>& args = {}) {
-        return _luaScript.callGlobal(name, args);
-    }
+    // Calls a global function with text arguments (lifecycle callbacks, the scene's "init").
+    std::vector<std::string> callGlobal(const std::string& name, const std::vector<std::string>& args = {});
+    // "onmessage" (text), in protected mode; the outcome is neither examined nor reported.
+    void sendMessage(const std::string& text);
     LuaScript& script() { return _luaScript; }
+
+    // The object whose distance to the owner is tested: null before start; after start the main
+    // camera's object taken at start, or the owner. It is held by handle: when that object is
+    // deleted, the reference moves to the current main camera's object, or else to the owner.
+    GameObject* reference();
 
     // The component that owns a Lua state (or the main state of a coroutine); null if none.
     static LuaComponent* fromState(lua_State* L);
 
+    // Values callbacks leave on the stack (object callback results, error values, the
+    // metatables of start) are kept up to this count; past it the stack is emptied before the
+    // next call from the engine, so a long run never piles them up.
+    static constexpr int kStackBound = 12;
+
     LuaScript _luaScript;
     float _distanceLimitSq = FLT_MAX;
-    GameObject* _reference = nullptr;
+    GameObject* _reference = nullptr;  // as last resolved by reference()
 
 private:
-    bool withinDistanceLimit() const;
+    // Marks an engine call into this state. Calls can nest (a script calling "callFunction" on
+    // its own object, a coroutine's engine call reaching its main state, a script removing its
+    // own component): only the outermost one may clear the stack; nested ones restore the top
+    // they found, so the frames of running functions are never touched.
+    class Entry {
+    public:
+        explicit Entry(LuaComponent& component);
+        ~Entry() { --_component._callDepth; }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        // The stack top to go back to when the call must leave nothing behind.
+        int base() const { return _base; }
+        // Whether another engine call into this state is still running below this one.
+        bool nested() const { return _nested; }
+
+    private:
+        LuaComponent& _component;
+        int _base = 0;
+        bool _nested = false;
+    };
+
+    enum class ReferenceKind { None, Owner, Object };
+
+    bool withinDistanceLimit();
+    void forwardCollision(const char* name, CollisionInfo* info);
+
+    ReferenceKind _referenceKind = ReferenceKind::None;
+    std::uintptr_t _referenceHandle = 0;
+    int _callDepth = 0;
 };
 
 // Lua state -> the script component that owns it.
