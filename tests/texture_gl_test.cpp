@@ -201,7 +201,8 @@ TEST_F(TextureGL, MipmapsAreGeneratedOrTakenFromTheFile) {
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
     EXPECT_GE(maxAnisotropy, 1.f);
-    EXPECT_EQ(anisotropy, maxAnisotropy);
+    // A software rasteriser keeps plain trilinear filtering (anisotropy 1).
+    EXPECT_EQ(anisotropy, orv::softwareRasterizer() ? 1.f : maxAnisotropy);
 }
 
 TEST_F(TextureGL, ShortMipmapChainStillSamples) {

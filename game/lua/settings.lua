@@ -1,4 +1,4 @@
--- Window and asset settings of the game.
+-- Window and asset settings of the game. Paths are relative to the game folder.
 width = 1280
 height = 720
 windowname = "orv"

@@ -1,0 +1,57 @@
+-- The player: walks with WASD relative to where the head looks, looks with the locked mouse.
+-- The body never turns (its capsule cannot); the head carries yaw and pitch.
+
+local sensitivity = 0.15 -- degrees per pixel
+local force = 24         -- walking force; against the capsule's damping about 3.5 m/s
+local yaw, pitch = 0, 0
+local head
+local playing = false
+local stepTimer = 0
+
+function start()
+end
+
+function onmessage(message)
+  if message == "play" then playing = true end
+  if message == "stop" then playing = false end
+end
+
+local function findHead()
+  if head then return head end
+  local children = parent:getChildren()
+  if children[0] then head = children[0] end
+  return head
+end
+
+function update()
+  if not findHead() then return end
+  local dx, dy = mouse.delta()
+  if playing then
+    yaw = yaw - dx * sensitivity
+    pitch = math.max(-80, math.min(80, pitch + dy * sensitivity))
+  end
+  head:setRotation(0, 1, 0, yaw)
+  head:rotate(1, 0, 0, pitch)
+end
+
+function fixedupdate()
+  if not playing then return end
+  local forward, side = 0, 0
+  if keys.pressed(keys.W) then forward = forward + 1 end
+  if keys.pressed(keys.S) then forward = forward - 1 end
+  if keys.pressed(keys.A) then side = side - 1 end
+  if keys.pressed(keys.D) then side = side + 1 end
+  local r = math.rad(yaw)
+  -- Forward is (sin yaw, 0, cos yaw); the screen's right is (-cos yaw, 0, sin yaw).
+  local x = forward * math.sin(r) - side * math.cos(r)
+  local z = forward * math.cos(r) + side * math.sin(r)
+  local length = math.sqrt(x * x + z * z)
+  if length > 0 then
+    parent:addForce(x / length * force, 0, z / length * force)
+    stepTimer = stepTimer - time.fixedDelta()
+    if stepTimer <= 0 then
+      audio.play("sounds/footstep.wav")
+      stepTimer = 0.45
+    end
+  end
+end
