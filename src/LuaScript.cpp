@@ -69,6 +69,13 @@ std::string LuaScript::describe(lua_State* L, int index) {
     return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
 }
 
+void LuaScript::pushGlobal(lua_State* L, const char* name) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, name);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
 void LuaScript::printCallError(lua_State* L, int status) {
     std::cout << "Lua error: " << status << "\n";
     std::cout << describe(L, -1) << "\n";
@@ -76,12 +83,12 @@ void LuaScript::printCallError(lua_State* L, int status) {
 }
 
 std::string LuaScript::getGlobalString(const std::string& name) {
-    lua_getglobal(_luaState, name.c_str());
+    pushGlobal(_luaState, name.c_str());
     return isScalar(_luaState, -1) ? describe(_luaState, -1) : std::string();
 }
 
 std::optional<std::string> LuaScript::readGlobalText(const std::string& name) {
-    lua_getglobal(_luaState, name.c_str());
+    pushGlobal(_luaState, name.c_str());
     std::optional<std::string> out;
     if (isScalar(_luaState, -1)) out = describe(_luaState, -1);
     lua_pop(_luaState, 1);
@@ -90,7 +97,7 @@ std::optional<std::string> LuaScript::readGlobalText(const std::string& name) {
 
 std::vector<std::string> LuaScript::callGlobal(const std::string& name, const std::vector<std::string>& args) {
     lua_State* L = _luaState;
-    lua_getglobal(L, name.c_str());
+    pushGlobal(L, name.c_str());
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return {};

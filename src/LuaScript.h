@@ -55,6 +55,10 @@ public:
     static std::vector<float> readNumbers(lua_State* L);
     static std::vector<bool> readBools(lua_State* L);
 
+    // Pushes a global without metamethods: a script that gives its globals a raising __index
+    // ("strict mode") must not make the engine's lookups throw outside a protected call.
+    static void pushGlobal(lua_State* L, const char* name);
+
     // Prints the call-error block for the error value on top of the stack.
     static void printCallError(lua_State* L, int status);
     // Text form of any value without calling metamethods (safe outside protected mode).

@@ -63,7 +63,7 @@ void LuaComponent::start() {
 
         // The key table: a "keys" table the script defined is extended, not replaced. Fields are
         // set raw, so a metatable the script gave its table cannot raise outside protected mode.
-        lua_getglobal(L, "keys");
+        LuaScript::pushGlobal(L, "keys");
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             lua_createtable(L, 0, kKeyCount);
@@ -130,7 +130,7 @@ void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;
-    lua_getglobal(L, name.c_str());
+    LuaScript::pushGlobal(L, name.c_str());
     if (lua_isfunction(L, -1)) {
         LuaScript::pushHandle(L, object);
         int status = lua_pcall(L, 1, 1, 0);
@@ -149,7 +149,7 @@ void LuaComponent::sendMessage(const std::string& text) {
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;
-    lua_getglobal(L, "onmessage");
+    LuaScript::pushGlobal(L, "onmessage");
     lua_pushlstring(L, text.data(), text.size());
     // Not examined: the result or the error value (also "onmessage" missing) stays on the stack.
     lua_pcall(L, 1, 1, 0);

@@ -2,6 +2,8 @@
 
 #include <AL/alc.h>
 
+#include <filesystem>
+
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
@@ -26,6 +28,11 @@ bool noDevice() { return alcGetCurrentContext() == nullptr; }
 
 sf::Music* musicStream = nullptr;
 
+bool isRegularFile(const std::string& fileName) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(fileName, error);
+}
+
 sf::Music& music() {
     if (musicStream == nullptr) musicStream = new sf::Music();
     return *musicStream;
@@ -37,7 +44,8 @@ sf::Sound* loadScriptSound(const std::string& fileName) {
     auto found = scriptSounds().find(fileName);
     if (found != scriptSounds().end()) return found->second;
     auto* buffer = new sf::SoundBuffer();
-    if (!buffer->loadFromFile(fileName)) {
+    // SFML's decoders spin forever on a folder name: only regular files are handed to them.
+    if (!isRegularFile(fileName) || !buffer->loadFromFile(fileName)) {
         delete buffer;
         std::cout << "Error loading sound file: " << fileName << std::endl;
         return nullptr;
@@ -78,7 +86,7 @@ void playScriptSound(const std::string& fileName) {
 
 void streamMusic(const std::string& fileName) {
     if (noDevice()) return;
-    if (music().openFromFile(fileName)) music().play();
+    if (isRegularFile(fileName) && music().openFromFile(fileName)) music().play();
 }
 
 void stopMusic() {
