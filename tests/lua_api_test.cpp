@@ -4,17 +4,11 @@
 
 #include "GameFolder.h"
 
+using orv::test::expectLines;
 using orv::test::GameFolder;
+using orv::test::runScene;
 
 namespace {
-
-// Runs the scene and checks it ended by itself.
-orv::test::EngineRun runScene(const GameFolder& game) {
-    auto run = game.run(20);
-    EXPECT_FALSE(run.timedOut) << run.out << run.err;
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    return run;
-}
 
 }  // namespace
 

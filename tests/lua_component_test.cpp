@@ -9,20 +9,11 @@
 #include "GameFolder.h"
 #include "components/LuaComponent.h"
 
+using orv::test::expectLines;
 using orv::test::GameFolder;
+using orv::test::runScene;
 
 namespace {
-
-orv::test::EngineRun runScene(const GameFolder& game) {
-    auto run = game.run(20);
-    EXPECT_FALSE(run.timedOut) << run.out << run.err;
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    return run;
-}
-
-void expectLines(const orv::test::EngineRun& run, std::initializer_list<const char*> lines) {
-    for (const char* line : lines) EXPECT_TRUE(run.hasLine(line)) << "missing: " << line << "\n" << run.out;
-}
 
 // The lines of the output that start with a prefix, in order.
 std::vector<std::string> linesStarting(const std::string& out, const std::string& prefix) {

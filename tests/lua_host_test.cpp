@@ -14,13 +14,8 @@ namespace {
 // Runs each test inside a game folder, since scripts are read from "lua/" relative to it.
 class LuaHost : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _previous = fs::current_path();
-        fs::current_path(_folder.path());
-    }
-    void TearDown() override { fs::current_path(_previous); }
     orv::test::GameFolder _folder;
-    fs::path _previous;
+    orv::test::InFolder _inFolder{_folder.path()};
 };
 
 std::string captured(const std::function<void()>& fn) {

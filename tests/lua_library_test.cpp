@@ -3,20 +3,11 @@
 
 #include "GameFolder.h"
 
+using orv::test::expectLines;
 using orv::test::GameFolder;
+using orv::test::runScene;
 
 namespace {
-
-orv::test::EngineRun runScene(const GameFolder& game) {
-    auto run = game.run(20);
-    EXPECT_FALSE(run.timedOut) << run.out << run.err;
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    return run;
-}
-
-void expectLines(const orv::test::EngineRun& run, std::initializer_list<const char*> lines) {
-    for (const char* line : lines) EXPECT_TRUE(run.hasLine(line)) << "missing: " << line << "\n" << run.out;
-}
 
 const char* kShow = R"LUA(
 function show(name, ...) local t = {} for i = 1, select("#", ...) do t[i] = tostring(select(i, ...)) end

@@ -14,12 +14,7 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _previous = fs::current_path();
-        fs::current_path(_folder.path());
-        Settings.clear();
-    }
-    void TearDown() override { fs::current_path(_previous); }
+    void SetUp() override { Settings.clear(); }
     std::string load(const std::string& source) {
         _folder.write("lua/settings.lua", source);
         testing::internal::CaptureStdout();
@@ -27,7 +22,7 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
     test::GameFolder _folder;
-    fs::path _previous;
+    test::InFolder _inFolder{_folder.path()};
 };
 
 TEST_F(SettingsFile, ValuesAreKeptAsLuaText) {

@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,21 @@ EngineRun GameFolder::run(int timeoutSeconds, const std::string& environment) co
     run.err = readFile(errFile);
     return run;
 }
+
+EngineRun runScene(const GameFolder& game, int timeoutSeconds) {
+    EngineRun run = game.run(timeoutSeconds);
+    EXPECT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    return run;
+}
+
+void expectLines(const EngineRun& run, std::initializer_list<const char*> lines) {
+    for (const char* line : lines) EXPECT_TRUE(run.hasLine(line)) << "missing: " << line << "\n" << run.out;
+}
+
+InFolder::InFolder(const std::string& path) : _previous(fs::current_path().string()) { fs::current_path(path); }
+
+InFolder::~InFolder() { fs::current_path(_previous); }
 
 std::future<EngineRun> GameFolder::start(int timeoutSeconds, const std::string& environment) const {
     return std::async(std::launch::async, [this, timeoutSeconds, environment] { return run(timeoutSeconds, environment); });

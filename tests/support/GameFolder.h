@@ -2,6 +2,7 @@
 // A temporary game folder ("lua/settings.lua", "lua/scene.lua", component scripts, assets) and a
 // way to run the real engine in it, the way a player starts the game.
 #include <future>
+#include <initializer_list>
 #include <string>
 
 namespace orv::test {
@@ -46,5 +47,22 @@ private:
 
 // Repository folders, for tests that need the game's own files.
 std::string sourceDir();
+
+// Runs the engine in the folder and expects the scene to end by itself with exit code 0.
+EngineRun runScene(const GameFolder& game, int timeoutSeconds = 20);
+// Expects each of the lines among the run's standard output lines.
+void expectLines(const EngineRun& run, std::initializer_list<const char*> lines);
+
+// Makes a folder the working directory while it lives, for in-process code that reads "lua/...".
+class InFolder {
+public:
+    explicit InFolder(const std::string& path);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::string _previous;
+};
 
 }  // namespace orv::test
