@@ -2,6 +2,7 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include <SFML/Window/Context.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -36,22 +37,30 @@ float MannequinTriggerComp::lightAt(const glm::vec3& point) {
     return total;
 }
 
-void MannequinTriggerComp::start() {
-    if (_owner == nullptr) return;
+void MannequinTriggerComp::start() { setUp(); }
+
+// The set-up needs a main camera (its object is the player) and, for its mesh and material, a
+// current GL context: without them the mannequin waits, doing nothing, and sets itself up as soon
+// as both exist.
+bool MannequinTriggerComp::setUp() {
+    if (_started) return true;
+    if (_owner == nullptr || mainCamera == nullptr || mainCamera->_owner == nullptr) return false;
+    if (sf::Context::getActiveContextId() == 0) return false;
     _poseMaterial = new SpecularMaterial("Mannequin/Diffuse.dds", "Mannequin/Specular.dds", "Mannequin/Normal.dds", 0);
     _meshComponent = new MeshComponent(poseName(1), _poseMaterial);
     _owner->addComponent(_meshComponent);
     _poseCount = kPoseCount;
     _poses.assign(kPoseCount, nullptr);
     for (int i = 1; i <= kPoseCount; ++i) _poses[i - 1] = ResourceCache::getMesh(poseName(i));
-    _player = (mainCamera != nullptr && mainCamera->_owner != nullptr) ? mainCamera->_owner->handle() : 0;
+    _player = mainCamera->_owner->handle();
     _collider = _owner->getComponent<AbstractCollider>();
     _lastKnown = _owner->getWorldPos();
     _started = true;
+    return true;
 }
 
 bool MannequinTriggerComp::ready() {
-    if (!_started || _owner == nullptr) return false;
+    if (_owner == nullptr || !setUp()) return false;
     // Without a main camera or a collider with a body the mannequin waits until both exist; it
     // also follows a camera that was replaced and a collider that was swapped.
     if (GameObject::fromHandle(_player) == nullptr)

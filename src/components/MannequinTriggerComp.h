@@ -46,6 +46,7 @@ public:
 
 private:
     bool _started = false;
+    bool setUp();
     // Rebinds the player and the collider; false while either is missing.
     bool ready();
     void hunt(const glm::vec3& o, const glm::vec3& p);
