@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 
 #include "GameFolder.h"
@@ -34,9 +34,15 @@ std::string readAll(const fs::path& p) {
 // "[mannequin] <name> t=<t> pos=<x>,<z> ..." lines of one mannequin.
 std::vector<Sample> track(const std::string& log, const std::string& name) {
     std::vector<Sample> out;
-    std::regex line("\\[mannequin\\] " + name + " t=([0-9.]+) pos=(-?[0-9.]+),(-?[0-9.]+)");
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+    std::string prefix = "[mannequin] " + name + " ";
+    std::istringstream in(log);
+    std::string lineText;
+    while (std::getline(in, lineText)) {
+        if (lineText.rfind(prefix, 0) != 0) continue;
+        Sample sample{};
+        if (std::sscanf(lineText.c_str() + prefix.size(), "t=%lf pos=%lf,%lf", &sample.t, &sample.x, &sample.z) == 3)
+            out.push_back(sample);
+    }
     return out;
 }
 
