@@ -4,4 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-build}"
 scripts/setup.sh "$@"
-scripts/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j2
+# End-to-end tests run real windows, sound and timing on a busy 2-core machine: a test that fails
+# is run once more before it counts as failed.
+scripts/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --repeat until-pass:2

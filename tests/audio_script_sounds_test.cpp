@@ -122,7 +122,8 @@ end
     Recording rec = scratch.recording();
     double t0 = rec.onset(0.01);
     ASSERT_GT(t0, 0.0) << "nothing recorded";
-    EXPECT_GT(rec.rms(1, t0 + 0.005, t0 + 0.045), 1.4 * rec.rms(0, t0 + 0.005, t0 + 0.045)) << "on the right";
+    // Measured once the source is surely placed: a slow (sanitized) first frame may start it centred.
+    EXPECT_GT(rec.rms(1, t0 + 0.06, t0 + 0.16), 1.4 * rec.rms(0, t0 + 0.06, t0 + 0.16)) << "on the right";
     double playing = rec.rmsBoth(t0 + 0.05, t0 + 0.2);
     EXPECT_GT(playing, 0.05);
     EXPECT_LT(rec.rmsBoth(t0 + 0.55, t0 + 0.7), 0.1 * playing) << "faded out";
