@@ -113,7 +113,10 @@ TEST(GamePlaythrough, AutopilotWinsAndMannequinsMoveOnlyUnwatched) {
         EXPECT_GT(brightness, 8.0) << entry.path();
     }
     EXPECT_GE(shots, 5);
-    if (!HasFailure()) fs::remove_all(out);
+    if (!HasFailure()) {
+        fs::remove_all(out);
+        fs::remove(out.string() + ".txt");
+    }
 }
 
 }  // namespace

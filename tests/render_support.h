@@ -97,6 +97,14 @@ private:
     RenderEnvironment() {
         char pattern[] = "/tmp/orv-render-XXXXXX";
         dir = mkdtemp(pattern);
+        // The environment lives for the whole process; its folder goes when the process ends.
+        static struct Remover {
+            std::string path;
+            ~Remover() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } remover{dir};
         writeFile(dir + "/meshes/cube.obj", cubeObj());
         writeFile(dir + "/meshes/quad.obj", quadObj(1.0f));
         writeFile(dir + "/meshes/wall.obj", quadObj(20.0f));
