@@ -8,7 +8,7 @@ if [ -n "${DISPLAY:-}" ]; then exec "$@"; fi
 
 for n in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1920x1920x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1920x1920x24 -nolisten tcp -maxclients 512 >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   if kill -0 "$XVFB_PID" 2>/dev/null; then
