@@ -93,7 +93,7 @@ TEST(GamePlaythrough, AutopilotWinsAndMannequinsMoveOnlyUnwatched) {
     std::vector<Sample> watched, afterAway;
     for (const Sample& s : east) {
         if (s.t > watch + 1.0 && s.t < away - 0.2) watched.push_back(s);
-        if (s.t > away + 0.5 && s.t < walk) afterAway.push_back(s);
+        if (s.t > away + 2.5 && s.t < walk) afterAway.push_back(s);
     }
     ASSERT_GE(watched.size(), 2u) << log;
     ASSERT_FALSE(afterAway.empty());

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,9 +55,16 @@ struct Pilot {
         run("xdotool keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key + " &");
     }
 
-    void turn(int dx, int dy = 0) {
-        note("mouse " + std::to_string(dx) + "," + std::to_string(dy));
-        run("xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
+    // Turns in moves of at most 300 pixels with a pause after each: the game re-centres the locked
+    // cursor once per frame, and moves that add up before a frame would run into the screen's edge.
+    void turn(int dx) {
+        note("turn " + std::to_string(dx));
+        while (dx != 0) {
+            int part = std::clamp(dx, -300, 300);
+            run("xdotool mousemove_relative -- " + std::to_string(part) + " 0");
+            dx -= part;
+            sleep(0.4);
+        }
     }
 
     void shot(const std::string& name) {
@@ -148,18 +156,12 @@ int main(int argc, char** argv) {
         pilot.sleep(3.0);
         pilot.shot("watching");
         // Turn away from it (180 degrees) and wait.
-        pilot.turn(-600);
-        pilot.sleep(0.2);
-        pilot.turn(-600);
         pilot.note("phase away");
+        pilot.turn(-1200);
         pilot.sleep(3.0);
         pilot.shot("looking-away");
         // Face north again and walk to the exit.
-        pilot.turn(600);
-        pilot.sleep(0.2);
-        pilot.turn(600);
-        pilot.sleep(0.2);
-        pilot.turn(213);
+        pilot.turn(1413);
         pilot.note("phase walking");
         pilot.sleep(0.5);
         pilot.hold("w", 10.0);
