@@ -70,12 +70,15 @@ void AbstractCollider::buildBody(btCollisionShape* shape) {
     applyTrigger();
 }
 
+void AbstractCollider::removeBody() {
+    if (_body == nullptr) return;
+    CollisionTracker::instance().unregisterBody(_body);
+    delete _body;
+    _body = nullptr;
+}
+
 void AbstractCollider::releaseBody() {
-    if (_body != nullptr) {
-        CollisionTracker::instance().unregisterBody(_body);
-        delete _body;
-        _body = nullptr;
-    }
+    removeBody();
     delete _ownedMotionState;
     _ownedMotionState = nullptr;
     delete _ownedShape;

@@ -54,6 +54,8 @@ protected:
     virtual void configure() {}
     virtual void afterRegister() {}
     void applyTrigger();
+    // Takes the body out of the world and frees it; the shared first half of every releaseBody.
+    void removeBody();
     // Puts the body (and its motion state) where the object is now.
     void teleportToOwner();
     // Frees the shape and motion state owned alongside the body.

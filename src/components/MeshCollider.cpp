@@ -84,11 +84,7 @@ void MeshCollider::start() {
 }
 
 void MeshCollider::releaseBody() {
-    if (_body != nullptr) {
-        CollisionTracker::instance().unregisterBody(_body);
-        delete _body;
-        _body = nullptr;
-    }
+    removeBody();
     delete _motionState;
     _motionState = nullptr;
     delete _shape;
