@@ -199,7 +199,7 @@ BENCHMARK(BM_GameView)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->ArgNames({"view", "aniso"})
     ->UseManualTime()
-    ->Iterations(12)
+    ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,7 +33,7 @@ protected:
     // Locations of one class's program, looked up once when the program is built.
     struct Program {
         ShaderProgram* shader = nullptr;
-        int mvpMatrix = -1, mMatrix = -1, mvMatrix = -1, lightsNr = -1;
+        int mvpMatrix = -1, mMatrix = -1, mvMatrix = -1, lightsNr = -1, unreachedLights = -1;
         int reactionMult = -1, selectionMult = -1, glow = -1;
         int diffuseTexture = -1, specularTexture = -1, normalTexture = -1;
         int vertex = -1, normal = -1, tangent = -1, uv = -1;
