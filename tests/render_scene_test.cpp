@@ -345,7 +345,8 @@ TEST_F(RenderScene, ScriptsSetTheFluorescentGlow) {
     EXPECT_NE(out.find("plain ok"), std::string::npos) << out;
 }
 
-// The pass skips meshes wholly outside the view: they add no triangles.
+// The pass skips meshes wholly outside the view: they add no triangles. A material's very first
+// draw is made anyway (the driver prepares its code for it then, not when it comes into view).
 TEST_F(RenderScene, MeshesOutsideTheViewAreNotDrawn) {
     camera();
     light(0, 0, 0, 50);
@@ -353,6 +354,8 @@ TEST_F(RenderScene, MeshesOutsideTheViewAreNotDrawn) {
     mesh("cube.obj", lit("white.png"), 0, 0, -4);   // behind the camera
     mesh("cube.obj", lit("white.png"), 40, 0, 4);   // far to the side
     mesh("cube.obj", lit("white.png"), 0, 0, 2000);  // beyond the far plane
+    game().frame();
+    EXPECT_EQ(triangleCount, 4 * 12) << "every material's first draw";
     renderFrame();
     EXPECT_EQ(triangleCount, 2 * 12) << "only the cube ahead, in the frame's pass and in the pass read here";
 }

@@ -28,6 +28,10 @@ public:
 
     // Mesh components drawing with this material. The last one to go deletes it.
     int _users = 0;
+    // Whether the material has drawn once. Its first draw happens even out of view: a software
+    // rasteriser builds its code for a program and texture set at the first draw, and that is
+    // better done in the first frame than at the moment the mesh comes into view.
+    bool _drawnOnce = false;
 
 protected:
     // Locations of one class's program, looked up once when the program is built.

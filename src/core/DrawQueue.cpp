@@ -123,7 +123,8 @@ void flush(CameraComponent* camera) {
         const Mesh* mesh = d.component->_mesh;
         if (mesh == nullptr || d.material == nullptr) continue;
         const glm::mat4& model = d.owner->_worldTransform;
-        if (outsideView(viewProjection * model, mesh->_boundingBox)) continue;
+        if (d.material->_drawnOnce && outsideView(viewProjection * model, mesh->_boundingBox)) continue;
+        d.material->_drawnOnce = true;
         glm::vec3 lo(model * glm::vec4(mesh->_boundingBox[0], 1.0f)), hi = lo;
         for (const glm::vec3& corner : mesh->_boundingBox) {
             glm::vec3 w(model * glm::vec4(corner, 1.0f));
