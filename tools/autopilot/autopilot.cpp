@@ -38,7 +38,7 @@ namespace {
 
 constexpr double kDegreesPerPixel = 0.15;  // the player's mouse sensitivity
 constexpr int kLargestMove = 250;          // pixels per move: stays inside the window at any frame rate
-constexpr long kGameStepLimit = 120 * 120; // fixed steps (2 minutes of game time) before giving up
+constexpr long kGameStepLimit = 120 * 90;  // fixed steps (90 s of game time) before giving up
 constexpr double kSilenceLimit = 120;      // seconds without a console line: the engine hangs
 
 // The console log, read as it grows.
