@@ -170,7 +170,9 @@ void expectOutcome(const Play& p, const std::string& outcome, const std::string&
     for (std::size_t i = 0; i + 1 < last.mannequins.size(); i += 2)
         hunted = std::max(hunted, std::hypot(last.mannequins[i] - title.front().mannequins[i],
                                              last.mannequins[i + 1] - title.front().mannequins[i + 1]));
-    if (outcome == "lost") EXPECT_GT(hunted, 2.0) << "a mannequin hunts the player once the game has started";
+    if (outcome == "lost") {
+        EXPECT_GT(hunted, 2.0) << "a mannequin hunts the player once the game has started";
+    }
 
     // Every screenshot shows a lit scene, not a black or empty frame.
     int shots = 0;
