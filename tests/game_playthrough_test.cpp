@@ -1,8 +1,9 @@
 // The game played end to end by its autopilot, as `scripts/play.sh` does without a display, on
 // its own X server: the win route (watch the mannequins, walk to the exit) wins, the lose route
 // (turn the back on them) loses, and the win route wins as well when the game draws many times
-// faster (a small window). The game's reports show that nothing moves before the start key, the
-// mannequins hunt once it is pressed, and the screenshots show a lit scene.
+// faster (a small window). The game's reports show that nothing moves before the start key or
+// while paused, the mannequins hunt once it is pressed, R plays again, and the screenshots show a
+// lit scene.
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
@@ -119,12 +120,12 @@ struct Play {
 };
 
 // Runs the autopilot on its own X server; its output stays in `out` when the test fails.
-Play play(const std::string& route, const fs::path& gameFolder, const std::string& name) {
+Play play(const std::string& route, const fs::path& gameFolder, const std::string& name, const std::string& extra = "") {
     Play p;
     p.out = fs::temp_directory_path() / ("orv-autopilot-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(p.out);
     std::string command = "env -u DISPLAY '" + orv::test::sourceDir() + "/scripts/with-display.sh' '" + ORV_AUTOPILOT +
-                          "' --route " + route + " '" + ORV_BINARY + "' '" + gameFolder.string() + "' '" + p.out.string() +
+                          "' --route " + route + " " + extra + " '" + ORV_BINARY + "' '" + gameFolder.string() + "' '" + p.out.string() +
                           "' > '" + p.out.string() + ".txt' 2>&1";
     int status = std::system(command.c_str());
     p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -164,6 +165,10 @@ void expectOutcome(const Play& p, const std::string& outcome, const std::string&
         EXPECT_EQ(r.z, title.front().z);
         EXPECT_EQ(r.mannequins, title.front().mannequins) << "a mannequin moved before the start key";
     }
+    // The first report of play comes from the frame of the start key: still nothing has moved.
+    ASSERT_EQ(playing.front().mannequins.size(), title.front().mannequins.size());
+    for (std::size_t i = 0; i < title.front().mannequins.size(); ++i)
+        EXPECT_NEAR(playing.front().mannequins[i], title.front().mannequins[i], 0.05) << "a mannequin moved at the start";
     double hunted = 0;
     const Report& last = playing.back();
     ASSERT_EQ(last.mannequins.size(), title.front().mannequins.size());
@@ -201,6 +206,50 @@ TEST(GamePlaythrough, WinRouteWinsAtAHighFrameRate) {
     SizedGame small(320, 180);
     Play p = play("win", small.path(), "fast");
     expectOutcome(p, "won", "lost");
+    cleanUp(p, HasFailure());
+}
+
+int countLines(const std::string& log, const std::string& line) {
+    int n = 0;
+    std::istringstream in(log);
+    std::string current;
+    while (std::getline(in, current))
+        if (current == line) ++n;
+    return n;
+}
+
+// Esc pauses the hunt until a click, and R on the end screen plays again in a new level.
+TEST(GamePlaythrough, PausesOnEscAndPlaysAgainOnR) {
+    SizedGame small(320, 180);
+    Play p = play("lose", small.path(), "rounds", "--rounds 2 --pause-once");
+    EXPECT_EQ(p.exitCode, 0) << p.journal;
+    EXPECT_EQ(countLines(p.console, "[game] started"), 2) << p.journal;
+    EXPECT_EQ(countLines(p.console, "[game] lost"), 2) << p.journal;
+    EXPECT_EQ(countLines(p.console, "[game] over"), 1) << p.journal;
+
+    std::vector<Report> all = reports(p.console);
+    std::vector<Report> paused;
+    for (const Report& r : all)
+        if (r.state == "paused") paused.push_back(r);
+    ASSERT_GE(paused.size(), 2u) << p.journal;
+    for (const Report& r : paused) {
+        EXPECT_EQ(r.x, paused.front().x);
+        EXPECT_EQ(r.z, paused.front().z);
+        EXPECT_EQ(r.mannequins, paused.front().mannequins) << "a mannequin moved while the game was paused";
+    }
+    // The second round starts where the first did, with the mannequins back in their rooms.
+    std::vector<Report> firstPlaying;
+    std::string previous;
+    for (const Report& r : all) {
+        if (r.state == "playing" && previous != "playing" && previous != "paused") firstPlaying.push_back(r);
+        previous = r.state;
+    }
+    ASSERT_EQ(firstPlaying.size(), 2u);
+    EXPECT_NEAR(firstPlaying[1].x, firstPlaying[0].x, 0.05);
+    EXPECT_NEAR(firstPlaying[1].z, firstPlaying[0].z, 0.05);
+    ASSERT_EQ(firstPlaying[1].mannequins.size(), firstPlaying[0].mannequins.size());
+    for (std::size_t i = 0; i < firstPlaying[0].mannequins.size(); ++i)
+        EXPECT_NEAR(firstPlaying[1].mannequins[i], firstPlaying[0].mannequins[i], 0.05);
     cleanUp(p, HasFailure());
 }
 

@@ -32,4 +32,10 @@ void XInput::move(int dx, int dy) {
     XFlush(_display);
 }
 
+void XInput::button(unsigned number, bool down) {
+    if (_display == nullptr) return;
+    XTestFakeButtonEvent(_display, number, down ? True : False, CurrentTime);
+    XFlush(_display);
+}
+
 }  // namespace autopilot

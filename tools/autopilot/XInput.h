@@ -21,6 +21,8 @@ public:
     void key(const std::string& name, bool down);
     // Moves the pointer by (dx, dy) pixels.
     void move(int dx, int dy);
+    // Presses or releases a pointer button (1 is the left one).
+    void button(unsigned number, bool down);
 
 private:
     Display* _display = nullptr;

@@ -5,9 +5,11 @@
 // window and leaves them with the console log and its own journal in the output folder. On the end
 // screen it presses Esc, and exits with the engine's exit code.
 //
-// Usage: orv_autopilot [--route win|lose] <orv binary> <game folder> <output folder>
-//   win (the default): watch the mannequins while walking to the exit.
-//   lose: turn the back to the mannequins and stand still until one catches the player.
+// Usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] <orv binary> <game folder> <output folder>
+//   --route win (the default): watch the mannequins while walking to the exit.
+//   --route lose: turn the back to the mannequins and stand still until one catches the player.
+//   --rounds N: play the route N times, pressing R on the end screen between rounds.
+//   --pause-once: early in the first round press Esc, then click back into the window.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -162,69 +165,48 @@ bool readUntil(Pilot& pilot, Console& console, Done done) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     Route route = Route::Win;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "--route") {
-        if (args[1] == "lose") route = Route::Lose;
-        if (args[1] == "lose" || args[1] == "win")
-            args.erase(args.begin(), args.begin() + 2);
-        else
-            args.clear();
-    }
-    if (args.size() != 3) {
-        std::cerr << "usage: orv_autopilot [--route win|lose] <orv binary> <game folder> <output folder>" << std::endl;
-        return 2;
-    }
-    fs::path binary = fs::absolute(args[0]), folder = fs::absolute(args[1]), out = fs::absolute(args[2]);
-    fs::create_directories(out);
+    int rounds = 1;         // rounds played; R on the end screen starts the next one
+    bool pauseOnce = false; // pause with Esc early in the first round, then click back in
+};
 
-    Pilot pilot;
-    pilot.out = out;
-    pilot.journal.open(out / "autopilot.log");
-    if (!pilot.input.ok()) {
-        std::cerr << "orv_autopilot: no X display" << std::endl;
-        return 2;
-    }
-    Console console(out / "console.log");
-    pilot.engine = launch(binary, folder, out / "console.log");
-    pilot.note(std::string("engine started, route ") + (route == Route::Win ? "win" : "lose"));
+// Presses a key or the left button and holds it until the console shows `until` in a line.
+template <class Until>
+bool pressUntil(Pilot& pilot, Console& console, const std::string& key, Until until) {
+    if (key == "button1")
+        pilot.input.button(1, true);
+    else
+        pilot.input.key(key, true);
+    bool seen = readUntil(pilot, console, until);
+    if (key == "button1")
+        pilot.input.button(1, false);
+    else
+        pilot.input.key(key, false);
+    return seen;
+}
 
-    pilot.window = orv::test::findWindow("orv", 60.0);
-    if (pilot.window == 0) {
-        pilot.note("the game window did not appear");
-        return finish(pilot.engine, 1.0);
-    }
-    pilot.input.focus(pilot.window);
-
-    // The start screen: two title reports mean a frame with its text has been shown.
-    std::optional<Vec2> exit;
-    int titleReports = 0;
-    bool onTitle = readUntil(pilot, console, [&](const std::string& line) {
-        if (auto e = parseExit(line)) exit = e;
-        if (auto r = parseReport(line); r && r->state == "title") ++titleReports;
-        return titleReports >= 2;
+// Waits for `count` reports of the given state (two mean a frame of that screen has been shown).
+bool awaitReports(Pilot& pilot, Console& console, const std::string& state, int count) {
+    int seen = 0;
+    return readUntil(pilot, console, [&](const std::string& line) {
+        if (auto r = parseReport(line); r && r->state == state) ++seen;
+        return seen >= count;
     });
-    if (!onTitle || !exit) {
-        pilot.note("the start screen did not come");
-        return finish(pilot.engine, 1.0);
-    }
-    pilot.shot("start-screen");
-    pilot.input.key("space", true);
-    bool started = readUntil(pilot, console, [](const std::string& line) { return contains(line, "[game] started"); });
-    pilot.input.key("space", false);
-    pilot.note("phase playing");
+}
 
-    Steering steering(route, *exit);
+// Plays one round from its first playing report to its outcome ("won", "lost", or empty when
+// the engine ended, fell silent or the round ran out of game time).
+std::string playRound(Pilot& pilot, Console& console, const Options& options, Vec2 exit, int round, bool pause) {
+    Steering steering(options.route, exit);
     std::string outcome;
     long firstStep = -1, lastStep = 0;
     int reportsSinceMove = 2;
     int playingReports = 0;
     bool shotTurned = false, shotNearExit = false;
     Vec2 startLook{0, 1};
-    while (started && outcome.empty()) {
+    std::string suffix = round > 1 ? "-round" + std::to_string(round) : "";
+    while (outcome.empty()) {
         std::optional<Report> latest;
         for (const std::string& line : console.newLines()) {
             if (contains(line, "[game] won")) outcome = "won";
@@ -257,7 +239,20 @@ int main(int argc, char** argv) {
             pilot.note("no outcome after " + std::to_string(kGameStepLimit) + " fixed steps");
             break;
         }
-        if (++playingReports == 3) pilot.shot("playing");
+        if (++playingReports == 3) pilot.shot("playing" + suffix);
+        if (pause && playingReports == 5) {
+            // Esc pauses; a click into the window goes on.
+            pause = false;
+            pilot.hold(Keys{});
+            pilot.note("phase pause");
+            pressUntil(pilot, console, "Escape", [](const std::string& line) { return contains(line, "state=paused"); });
+            awaitReports(pilot, console, "paused", 2);
+            pilot.shot("paused");
+            pressUntil(pilot, console, "button1", [](const std::string& line) { return contains(line, "state=playing"); });
+            pilot.note("phase playing again");
+            reportsSinceMove = 0;
+            continue;
+        }
 
         Decision decision = steering.decide(report);
         pilot.hold(decision.keys);
@@ -274,29 +269,95 @@ int main(int argc, char** argv) {
         double turnedFromStart = std::fabs(wrapDegrees(yawOf(report.look) - yawOf(startLook)));
         if (!shotTurned && turnedFromStart > 60 && std::fabs(decision.turn) < 10) {
             shotTurned = true;
-            pilot.shot(route == Route::Win ? "watching" : "back-turned");
+            pilot.shot((options.route == Route::Win ? "watching" : "back-turned") + suffix);
         }
-        if (!shotNearExit && std::hypot(exit->x - report.position.x, exit->z - report.position.z) < 6) {
+        if (!shotNearExit && std::hypot(exit.x - report.position.x, exit.z - report.position.z) < 6) {
             shotNearExit = true;
-            pilot.shot("near-exit");
+            pilot.shot("near-exit" + suffix);
         }
     }
     pilot.hold(Keys{});
     pilot.note("outcome " + (outcome.empty() ? std::string("none") : outcome) + " at step " + std::to_string(lastStep));
+    return outcome;
+}
 
-    if (!outcome.empty()) {
-        // The end screen: two reports of it mean its text has been shown.
-        int endReports = 0;
-        readUntil(pilot, console, [&](const std::string& line) {
-            if (auto r = parseReport(line); r && r->state == "ended") ++endReports;
-            return endReports >= 2;
-        });
-        pilot.shot("end");
-        pilot.input.key("Escape", true);
-        readUntil(pilot, console, [](const std::string& line) { return contains(line, "[game] over"); });
-        pilot.input.key("Escape", false);
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const char* usage =
+        "usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] <orv binary> <game folder> <output folder>";
+    while (!args.empty() && args[0].rfind("--", 0) == 0) {
+        if (args[0] == "--route" && args.size() > 1 && (args[1] == "win" || args[1] == "lose")) {
+            options.route = args[1] == "lose" ? Route::Lose : Route::Win;
+            args.erase(args.begin(), args.begin() + 2);
+        } else if (args[0] == "--rounds" && args.size() > 1 && std::atoi(args[1].c_str()) >= 1) {
+            options.rounds = std::atoi(args[1].c_str());
+            args.erase(args.begin(), args.begin() + 2);
+        } else if (args[0] == "--pause-once") {
+            options.pauseOnce = true;
+            args.erase(args.begin());
+        } else {
+            args.clear();
+        }
     }
-    int code = finish(pilot.engine, outcome.empty() ? 1.0 : 60.0);
+    if (args.size() != 3) {
+        std::cerr << usage << std::endl;
+        return 2;
+    }
+    fs::path binary = fs::absolute(args[0]), folder = fs::absolute(args[1]), out = fs::absolute(args[2]);
+    fs::create_directories(out);
+
+    Pilot pilot;
+    pilot.out = out;
+    pilot.journal.open(out / "autopilot.log");
+    if (!pilot.input.ok()) {
+        std::cerr << "orv_autopilot: no X display" << std::endl;
+        return 2;
+    }
+    Console console(out / "console.log");
+    pilot.engine = launch(binary, folder, out / "console.log");
+    pilot.note(std::string("engine started, route ") + (options.route == Route::Win ? "win" : "lose"));
+
+    pilot.window = orv::test::findWindow("orv", 60.0);
+    if (pilot.window == 0) {
+        pilot.note("the game window did not appear");
+        return finish(pilot.engine, 1.0);
+    }
+    pilot.input.focus(pilot.window);
+
+    // The start screen: two title reports mean a frame with its text has been shown.
+    std::optional<Vec2> exit;
+    int titleReports = 0;
+    bool onTitle = readUntil(pilot, console, [&](const std::string& line) {
+        if (auto e = parseExit(line)) exit = e;
+        if (auto r = parseReport(line); r && r->state == "title") ++titleReports;
+        return titleReports >= 2;
+    });
+    if (!onTitle || !exit) {
+        pilot.note("the start screen did not come");
+        return finish(pilot.engine, 1.0);
+    }
+    pilot.shot("start-screen");
+    bool playing = pressUntil(pilot, console, "space", [](const std::string& line) { return contains(line, "[game] started"); });
+
+    bool ended = false;
+    for (int round = 1; playing && round <= options.rounds; ++round) {
+        pilot.note("phase playing round " + std::to_string(round));
+        std::string outcome = playRound(pilot, console, options, *exit, round, options.pauseOnce && round == 1);
+        if (outcome.empty()) break;
+        awaitReports(pilot, console, "ended", 2);
+        pilot.shot(round > 1 ? "end-round" + std::to_string(round) : "end");
+        if (round < options.rounds) {
+            // R plays again: the level is built anew and the next round starts at once.
+            playing = pressUntil(pilot, console, "r", [](const std::string& line) { return contains(line, "[game] started"); });
+        } else {
+            pressUntil(pilot, console, "Escape", [](const std::string& line) { return contains(line, "[game] over"); });
+            ended = true;
+        }
+    }
+    int code = finish(pilot.engine, ended ? 60.0 : 1.0);
     pilot.note("engine ended with exit code " + std::to_string(code));
     std::cout << "Autopilot output (screenshots, console.log, autopilot.log): " << out.string() << std::endl;
     return code;

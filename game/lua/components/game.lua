@@ -76,6 +76,12 @@ end
 
 local function begin()
   state = "playing"
+  -- The hunt starts from a standstill: a mannequin that woke and froze again while the start
+  -- screen was up may still carry the speed of its one hunting frame.
+  for _, name in ipairs(level.mannequins) do
+    local m = find(name)
+    if m then m:setForce(0, 0, 0) end
+  end
   time.settimescale(1)
   holdPointer(true)
   frameTimes, playSteps, playTime = {}, 0, 0
