@@ -3,7 +3,7 @@
 -- says when the player may act ("play") and when not ("stop").
 
 local sensitivity = 0.15 -- degrees per pixel
-local force = 24         -- walking force; against the capsule's damping about 3.5 m/s
+local force = 14         -- walking force; against the capsule's damping about 2.2 m/s
 local yaw, pitch = 0, 0
 local head
 local playing = false
