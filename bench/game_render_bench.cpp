@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSource = fs::path(__FILE__).parent_path().parent_path();
+const fs::path kSource = ORV_SOURCE_DIR;
 
 // Player position (x, z) and head yaw in degrees (0 looks north along +z, 90 towards +x).
 struct View {
