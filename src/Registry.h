@@ -10,6 +10,7 @@
 
 #include "GameObject.h"
 #include "StaticBehaviour.h"
+#include "TraversalOrder.h"
 #include "WalkableList.h"
 
 namespace orv {
@@ -17,6 +18,7 @@ namespace orv {
 class Registry {
 public:
     static Registry& instance();
+    Registry() { _rootObjects.countChangesIn(&_structureVersion); }
 
     // Called by the GameObject constructor: queues the object for the next registration phase.
     void requestRegistration(GameObject* object);
@@ -47,9 +49,15 @@ public:
     // Starts a new walk over the root objects and calls fn on each.
     template <typename Fn>
     void walkRoots(Fn&& fn) {
-        ++_traversalStamp;
+        startTraversal();
         _rootObjects.walk(fn);
     }
+    // A new walk: objects reached from now on count as not yet visited.
+    void startTraversal() { ++_traversalStamp; }
+    // The update and fixedUpdate traversals of every root object, in list order: the walks of
+    // walkRoots with GameObject::update / fixedUpdate, taken from a flat copy of the tree.
+    void updateAll() { _traversal.update(*this); }
+    void fixedUpdateAll() { _traversal.fixedUpdate(*this); }
     // Frees components retired outside a deletion phase (tests, shut-down).
     void freeRetiredComponents();
 
@@ -59,10 +67,13 @@ public:
     WalkableList<GameObject> _rootObjects;
     WalkableList<GameObject> _newObjects;
     WalkableList<GameObject> _deletionQueue;
+    // Counts every change of _rootObjects and of the objects' child and component lists.
+    std::uint64_t _structureVersion = 0;
 
 private:
     std::vector<StaticBehaviour*> _retiredComponents;
     unsigned _traversalStamp = 0;
+    TraversalOrder _traversal;
 };
 
 }  // namespace orv

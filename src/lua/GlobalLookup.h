@@ -11,7 +11,8 @@ constexpr int kLookupNoRoom = -1;
 
 // Pushes the global `name` and returns LUA_OK, or pushes the error value of a failing "__index"
 // and returns its status (print it like any call error). A global table without a metatable is
-// read raw, which is the same lookup without the protected call.
+// read raw when the name's reference is given, which is the same lookup without the protected
+// call (it allocates nothing, so no finaliser can run); otherwise the lookup runs protected.
 // With `nameRef`, a registry reference to the same name as a Lua string (see internName), the
 // name is not hashed and interned again on every lookup.
 // `hasRoom`: the caller knows three more values fit (a state that runs nothing, with no more than
