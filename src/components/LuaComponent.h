@@ -89,6 +89,9 @@ private:
     // A lifecycle callback without arguments: callGlobal's lookup, call, error block and drain.
     enum Callback { kStart, kUpdate, kFixedUpdate, kOnRender, kOnDestroy, kCallbackCount };
     void callCallback(Callback callback);
+    // The body of start's protected call (argument 1: the component): the libraries, the object
+    // methods, the globals "parent" and "nullobject" and the key table.
+    static int installInterface(lua_State* L);
     bool withinDistanceLimit();
     void forwardCollision(const char* name, CollisionInfo* info);
 

@@ -1,27 +1,50 @@
 #include "components/TextComponent.h"
 
 #include <algorithm>
-#include <locale>
+#include <string>
 
 #include "GameObject.h"
 #include "ScreenDrawables.h"
 
 namespace orv {
 
+namespace {
+
+void applyStyle(sf::Text& text) {
+    text.setFont(defaultFont);
+    text.setFillColor(sf::Color::White);
+    text.setStyle(sf::Text::Bold);
+    text.setOutlineColor(sf::Color(0, 0, 120, 255));
+    text.setOutlineThickness(3.0f);
+}
+
+}  // namespace
+
 TextComponent::TextComponent() {
-    _text.setFont(defaultFont);
+    applyStyle(_text);
     _text.setCharacterSize(24);
-    _text.setFillColor(sf::Color::White);
     _text.setString("Unassigned text");
-    _text.setStyle(sf::Text::Bold);
-    _text.setOutlineColor(sf::Color(0, 0, 120, 255));
-    _text.setOutlineThickness(3.0f);
     screenDrawables.push_back(&_text);
+}
+
+sf::FloatRect TextComponent::measure(const std::string& text, unsigned characterSize) {
+    sf::Text probe;
+    applyStyle(probe);
+    probe.setCharacterSize(characterSize);
+    probe.setString(sf::String(text, std::locale()));
+    return probe.getLocalBounds();
 }
 
 TextComponent::~TextComponent() { leaveScreen(); }
 
-void TextComponent::setText(const std::string& text) { _text.setString(sf::String(text, std::locale())); }
+void TextComponent::setText(const std::string& text) {
+    // One character per byte, taken as Latin-1 (byte value = code point): converting through the
+    // C locale would drop every byte from 0x80 up.
+    std::basic_string<sf::Uint32> characters;
+    characters.reserve(text.size());
+    for (unsigned char byte : text) characters.push_back(byte);
+    _text.setString(sf::String(characters));
+}
 
 void TextComponent::start() {
     if (_owner == nullptr) return;
