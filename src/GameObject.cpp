@@ -49,8 +49,8 @@ GameObject::GameObject(GameObject* parent) : _parent(parent) {
     live.byHandle[_handle] = this;
     live.addresses.insert(this);
     Registry& registry = Registry::instance();
-    _children.countChangesIn(&registry._structureVersion);
-    _dynamicComponents.countChangesIn(&registry._structureVersion);
+    _children.countChangesIn(&registry._structure);
+    _dynamicComponents.countChangesIn(&registry._structure);
     if (parent != nullptr) {
         _worldTransform = parent->_worldTransform;
         parent->_children.push_back(this);
@@ -105,6 +105,7 @@ void GameObject::removeComponent(StaticBehaviour* component) {
 
 void GameObject::markDirty() {
     if (_dirty) return;
+    Registry::instance().noteSceneEvent();
     _dirty = true;
     _children.walk([](GameObject* child) { child->markDirty(); });
 }

@@ -18,7 +18,7 @@ namespace orv {
 class Registry {
 public:
     static Registry& instance();
-    Registry() { _rootObjects.countChangesIn(&_structureVersion); }
+    Registry() { _rootObjects.countChangesIn(&_structure); }
 
     // Called by the GameObject constructor: queues the object for the next registration phase.
     void requestRegistration(GameObject* object);
@@ -42,6 +42,7 @@ public:
     // Traversal bookkeeping: true the first time an object is reached in the current walk, so an
     // object re-parented during a walk is not visited twice by it.
     bool visitOnce(unsigned& stamp) {
+        if (_structure.beforeChange != nullptr) _structure.beforeChange(_structure.context);  // see noteSceneEvent
         if (stamp == _traversalStamp) return false;
         stamp = _traversalStamp;
         return true;
@@ -53,7 +54,16 @@ public:
         _rootObjects.walk(fn);
     }
     // A new walk: objects reached from now on count as not yet visited.
-    void startTraversal() { ++_traversalStamp; }
+    void startTraversal() {
+        if (_structure.beforeChange != nullptr) _structure.beforeChange(_structure.context);  // see noteSceneEvent
+        ++_traversalStamp;
+    }
+    // An object became dirty or changed its registry state. A traversal that skips the state
+    // checks and refreshes of a scene known to be unchanged must hear of it first.
+    void noteSceneEvent() {
+        if (_structure.beforeChange != nullptr) _structure.beforeChange(_structure.context);
+        ++_sceneEvents;
+    }
     // The update and fixedUpdate traversals of every root object, in list order: the walks of
     // walkRoots with GameObject::update / fixedUpdate, taken from a flat copy of the tree.
     void updateAll() { _traversal.update(*this); }
@@ -68,7 +78,9 @@ public:
     WalkableList<GameObject> _newObjects;
     WalkableList<GameObject> _deletionQueue;
     // Counts every change of _rootObjects and of the objects' child and component lists.
-    std::uint64_t _structureVersion = 0;
+    ChangeCounter _structure;
+    // Counts the objects that became dirty and the registry state changes.
+    std::uint64_t _sceneEvents = 0;
 
 private:
     std::vector<StaticBehaviour*> _retiredComponents;

@@ -14,11 +14,12 @@ void TraversalOrder::fixedUpdate(Registry& registry) {
 
 void TraversalOrder::rebuild(Registry& registry) {
     _steps.clear();
+    _calls.clear();
     _positions.clear();
     WalkableList<GameObject>& roots = registry._rootObjects;
     for (std::size_t i = 0; i < roots.slotCount(); ++i)
         if (GameObject* root = roots.slot(i)) add(root, i);
-    _builtFor = registry._structureVersion;
+    _builtFor = registry._structure.count;
 }
 
 void TraversalOrder::add(GameObject* object, std::size_t position) {
@@ -29,10 +30,47 @@ void TraversalOrder::add(GameObject* object, std::size_t position) {
     for (std::size_t i = 0; i < object->_children.slotCount(); ++i)
         if (GameObject* child = object->_children.slot(i)) add(child, i);
     _steps.push_back({object, kChildrenDone, 0});
-    for (std::size_t i = 0; i < object->_dynamicComponents.slotCount(); ++i)
-        if (DynamicBehaviour* c = object->_dynamicComponents.slot(i)) _steps.push_back({c, kCall, static_cast<std::uint32_t>(i)});
+    for (std::size_t i = 0; i < object->_dynamicComponents.slotCount(); ++i) {
+        if (DynamicBehaviour* c = object->_dynamicComponents.slot(i)) {
+            _calls.push_back({c, static_cast<std::uint32_t>(_steps.size())});
+            _steps.push_back({c, kCall, static_cast<std::uint32_t>(i)});
+        }
+    }
     _steps.push_back({object, kLeave, 0});
     _steps[enter].arg = static_cast<std::uint32_t>(_steps.size());
+}
+
+void TraversalOrder::catchUp(void* self) {
+    auto& order = *static_cast<TraversalOrder*>(self);
+    if (!order._callsOnly) return;
+    order._callsOnly = false;
+    Registry& registry = *order._registry;
+    registry._structure.beforeChange = nullptr;
+    // Every object entered so far passed its checks (all were active and none visited yet);
+    // those left so far needed no refresh. Stamp them and set the walk counters of the objects
+    // still open, as the step-by-step walk would have.
+    order._open.clear();
+    for (std::size_t i = 0; i <= order._current; ++i) {
+        const Step& step = order._steps[i];
+        auto* object = static_cast<GameObject*>(step.target);
+        switch (step.kind) {
+            case kCall:
+                break;
+            case kEnter:
+                registry.visitOnce(object->_visitStamp);
+                object->_children.beginWalk();
+                order._open.push_back(static_cast<std::uint32_t>(i));
+                break;
+            case kChildrenDone:
+                object->_children.endWalk();
+                object->_dynamicComponents.beginWalk();
+                break;
+            case kLeave:
+                object->_dynamicComponents.endWalk();
+                order._open.pop_back();
+                break;
+        }
+    }
 }
 
 template <class Call>
@@ -43,20 +81,50 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         registry.walkRoots([&](GameObject* root) { root->walkTree(call); });
         return;
     }
-    if (_builtFor != registry._structureVersion) rebuild(registry);
+    if (_builtFor != registry._structure.count) rebuild(registry);
     _walking = true;
     registry.startTraversal();
     registry._rootObjects.beginWalk();
     _open.clear();
-    const std::uint64_t version = registry._structureVersion;
+    const std::uint64_t version = registry._structure.count;
+    std::size_t first = 0;
+    bool quiet = false;  // this walk may find the scene quiet for the next one
+    if (_quietStructure == version && _quietEvents == registry._sceneEvents) {
+        _registry = &registry;
+        _callsOnly = true;
+        registry._structure.beforeChange = &TraversalOrder::catchUp;
+        registry._structure.context = this;
+        for (const CallStep& c : _calls) {
+            _current = c.step;
+            call(c.component);
+            if (!_callsOnly) break;
+        }
+        if (_callsOnly) {
+            _callsOnly = false;
+            registry._structure.beforeChange = nullptr;
+            registry._rootObjects.endWalk();
+            _walking = false;
+            return;
+        }
+        // Something happened in the last call: step by step from the next step on.
+        if (registry._structure.count != version) {
+            goOnLive(registry, _current, call);
+            _walking = false;
+            return;
+        }
+        first = _current + 1;
+    } else {
+        quiet = true;
+    }
+    const std::uint64_t eventsAtStart = registry._sceneEvents;
     const Step* steps = _steps.data();
     const std::size_t count = _steps.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < count; ++i) {
         const Step& step = steps[i];
         switch (step.kind) {
             case kCall:
                 call(static_cast<DynamicBehaviour*>(step.target));
-                if (registry._structureVersion != version) {
+                if (registry._structure.count != version) {
                     goOnLive(registry, i, call);
                     _walking = false;
                     return;
@@ -65,6 +133,7 @@ void TraversalOrder::walk(Registry& registry, Call call) {
             case kEnter: {
                 auto* object = static_cast<GameObject*>(step.target);
                 if (object->_state != 1 || !registry.visitOnce(object->_visitStamp)) {
+                    quiet = false;
                     i = step.arg - 1;  // past this object's steps
                     break;
                 }
@@ -88,6 +157,11 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         }
     }
     registry._rootObjects.endWalk();
+    // Every object was entered and left clean, and nothing happened meanwhile.
+    if (quiet && registry._sceneEvents == eventsAtStart && registry._structure.count == version) {
+        _quietStructure = version;
+        _quietEvents = registry._sceneEvents;
+    }
     _walking = false;
 }
 

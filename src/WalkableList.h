@@ -12,12 +12,24 @@
 
 namespace orv {
 
+// Counts the changes of the lists that share it; a walker that keeps positions can tell they are
+// still valid, and may ask to hear of a change just before it happens.
+struct ChangeCounter {
+    std::uint64_t count = 0;
+    void (*beforeChange)(void* context) = nullptr;
+    void* context = nullptr;
+    void note() {
+        if (beforeChange != nullptr) beforeChange(context);
+        ++count;
+    }
+};
+
 template <typename T>
 class WalkableList {
 public:
     // Every later change of the entries or of their positions (appends, removals, compaction)
-    // increments *version; a walker that keeps positions can tell they are still valid.
-    void countChangesIn(std::uint64_t* version) { _version = version; }
+    // is noted in the counter.
+    void countChangesIn(ChangeCounter* counter) { _counter = counter; }
 
     void push_back(T* item) {
         changed();
@@ -121,7 +133,7 @@ public:
 
 private:
     void changed() {
-        if (_version != nullptr) ++*_version;
+        if (_counter != nullptr) _counter->note();
     }
     void compactIfIdle() {
         if (_walking > 0 || !_holes) return;
@@ -135,7 +147,7 @@ private:
     bool _holes = false;
     std::size_t _count = 0;
     std::vector<T*> _items;
-    std::uint64_t* _version = nullptr;
+    ChangeCounter* _counter = nullptr;
 };
 
 }  // namespace orv
