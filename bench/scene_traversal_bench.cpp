@@ -1,6 +1,8 @@
-// The update and fixedUpdate traversals of 10 000 objects in a tree, three components each,
-// beside a flat loop making the same virtual calls on the same components. The ratio is the cost
-// of the tree walk, the state checks, the walk-safe lists and the transform refresh.
+// The update and fixedUpdate traversals of 10 000 objects in a tree, three components each, as the
+// frame loop runs them (Registry::updateAll / fixedUpdateAll), beside a flat loop making the same
+// virtual calls on the same components. The ratio is the cost of the tree walk, the state and
+// visit checks, the walk-safe lists and the transform refresh. BM_RecursiveUpdateTraversal is the
+// plain recursive walk over the live lists (GameObject::update on each root), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -51,14 +53,21 @@ Scene& scene() {
 
 void BM_UpdateTraversal(benchmark::State& state) {
     scene();
-    for (auto _ : state) orv::Registry::instance().walkRoots([](orv::GameObject* o) { o->update(); });
+    for (auto _ : state) orv::Registry::instance().updateAll();
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_UpdateTraversal)->Unit(benchmark::kMicrosecond);
 
+void BM_RecursiveUpdateTraversal(benchmark::State& state) {
+    scene();
+    for (auto _ : state) orv::Registry::instance().walkRoots([](orv::GameObject* o) { o->update(); });
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_RecursiveUpdateTraversal)->Unit(benchmark::kMicrosecond);
+
 void BM_FixedUpdateTraversal(benchmark::State& state) {
     scene();
-    for (auto _ : state) orv::Registry::instance().walkRoots([](orv::GameObject* o) { o->fixedUpdate(); });
+    for (auto _ : state) orv::Registry::instance().fixedUpdateAll();
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_FixedUpdateTraversal)->Unit(benchmark::kMicrosecond);

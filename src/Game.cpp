@@ -160,12 +160,17 @@ void Game::frame() {
     handleEvents(closed);
     if (closed) return;
 
+    // The keyboard focus, asked once per frame: each question is a round trip to the display
+    // server, and the fixed steps, the mouse sampling and the overlay of one frame follow each
+    // other within the same instant.
+    const bool focused = hasFocus();
+
     // 5. Fixed steps.
     for (int32_t step = 0; step < timing.steps; ++step) {
         ++fixedStepCount;
-        if (hasFocus()) sampleInput();
+        if (focused) sampleInput();
         stepPhysics(timeScale * kFixedStep);
-        reg.walkRoots([](GameObject* o) { o->fixedUpdate(); });
+        reg.fixedUpdateAll();
         reg.processDeletion();
         std::string title = getSetting("windowname") + " FPS: " +
                             std::to_string(timer.fps()) +
@@ -174,8 +179,8 @@ void Game::frame() {
     }
 
     // 6. Per-frame update.
-    if (hasFocus()) sampleMouse(*this);
-    reg.walkRoots([](GameObject* o) { o->update(); });
+    if (focused) sampleMouse(*this);
+    reg.updateAll();
 
     // 7. Render pass.
     renderScene();
@@ -191,7 +196,7 @@ void Game::frame() {
 
     // 10. Overlay frame.
     if (ImGuiSfml::initialized()) {
-        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)));
+        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused);
         setActive(true);
         resetGLStates();
         pushGLStates();

@@ -48,11 +48,14 @@ GameObject::GameObject(GameObject* parent) : _parent(parent) {
     _handle = live.nextHandle++;
     live.byHandle[_handle] = this;
     live.addresses.insert(this);
+    Registry& registry = Registry::instance();
+    _children.countChangesIn(&registry._structure);
+    _dynamicComponents.countChangesIn(&registry._structure);
     if (parent != nullptr) {
         _worldTransform = parent->_worldTransform;
         parent->_children.push_back(this);
     }
-    Registry::instance().requestRegistration(this);
+    registry.requestRegistration(this);
     _name = "New GameObject";
 }
 
@@ -102,6 +105,7 @@ void GameObject::removeComponent(StaticBehaviour* component) {
 
 void GameObject::markDirty() {
     if (_dirty) return;
+    Registry::instance().noteSceneEvent();
     _dirty = true;
     _children.walk([](GameObject* child) { child->markDirty(); });
 }
@@ -208,18 +212,14 @@ void GameObject::setParent(GameObject* newParent) {
     setWorldTransform(world);
 }
 
+bool GameObject::firstVisit() { return Registry::instance().visitOnce(_visitStamp); }
+
 void GameObject::update() {
-    if (_state != 1 || !Registry::instance().visitOnce(_visitStamp)) return;
-    _children.walk([](GameObject* child) { child->update(); });
-    _dynamicComponents.walk([](DynamicBehaviour* c) { c->update(); });
-    refreshTransform(true);
+    walkTree([](DynamicBehaviour* c) { c->update(); });
 }
 
 void GameObject::fixedUpdate() {
-    if (_state != 1 || !Registry::instance().visitOnce(_visitStamp)) return;
-    _children.walk([](GameObject* child) { child->fixedUpdate(); });
-    _dynamicComponents.walk([](DynamicBehaviour* c) { c->fixedUpdate(); });
-    refreshTransform(true);
+    walkTree([](DynamicBehaviour* c) { c->fixedUpdate(); });
 }
 
 void GameObject::render() {

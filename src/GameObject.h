@@ -11,7 +11,7 @@
 
 namespace orv {
 
-class GameObject {
+class alignas(64) GameObject {
 public:
     explicit GameObject(GameObject* parent = nullptr);
     ~GameObject();
@@ -77,6 +77,10 @@ public:
     void update();
     void fixedUpdate();
     void render();
+    // The update/fixedUpdate walk of this subtree with `call` on each component: the children's
+    // walks first (in list order), then the components, then the transform refresh.
+    template <class Call>
+    void walkTree(Call&& call);
 
     // Forwarding of collision and trigger events to the components and the active children.
     void onCollisionStay(CollisionInfo* info);
@@ -86,17 +90,25 @@ public:
     void onTriggerEnter(CollisionInfo* info);
     void onTriggerExit(CollisionInfo* info);
 
+    // What the update and fixedUpdate traversals touch on every object comes first, in the
+    // object's first two cache lines (see alignas above); the rest is read less often.
+    int _state = 0;  // 0 new, 1 active, 2 queued for deletion, 3 deleted
+    bool _dirty = true;
+
+private:
+    // Traversal stamp: an object re-parented during a traversal is not visited twice by it.
+    unsigned _visitStamp = 0;
+
+public:
+    WalkableList<GameObject> _children;
+    WalkableList<DynamicBehaviour> _dynamicComponents;
     glm::mat4 _localTransform{1.0f};
     glm::mat4 _worldTransform{1.0f};
     GameObject* _parent = nullptr;
-    int _state = 0;  // 0 new, 1 active, 2 queued for deletion, 3 deleted
     WalkableList<StaticBehaviour> _components;
-    WalkableList<DynamicBehaviour> _dynamicComponents;
     WalkableList<StaticBehaviour> _staticComponents;
-    WalkableList<GameObject> _children;
     std::string _name;
     bool _active = true;
-    bool _dirty = true;
     bool _keepOnSoftDestroy = false;
     // Re-parenting trace, off unless a debugger or test switches it on.
     bool _traceParentChange = false;
@@ -107,12 +119,21 @@ public:
 
 private:
     void refreshTransform(bool clearDirty, bool parentChanged);
+    // True the first time the current traversal reaches this object.
+    bool firstVisit();
     template <class Slot>
     void deliver(Slot slot, CollisionInfo* info);
     std::uintptr_t _handle = 0;
-    // Traversal stamp: an object re-parented during a traversal is not visited twice by it.
-    unsigned _visitStamp = 0;
     friend class Game;
+    friend class TraversalOrder;
 };
+
+template <class Call>
+void GameObject::walkTree(Call&& call) {
+    if (_state != 1 || !firstVisit()) return;
+    _children.walk([&call](GameObject* child) { child->walkTree(call); });
+    _dynamicComponents.walk(call);
+    refreshTransform(true);
+}
 
 }  // namespace orv

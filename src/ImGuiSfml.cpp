@@ -64,7 +64,7 @@ void processEvent(const sf::Event& event) {
     }
 }
 
-void update(sf::RenderWindow& window, sf::Time dt) {
+void update(sf::RenderWindow& window, sf::Time dt, bool focused) {
     if (!initialized()) return;
     ImGuiIO& io = ImGui::GetIO();
     sf::Vector2u size = window.getSize();
@@ -72,7 +72,7 @@ void update(sf::RenderWindow& window, sf::Time dt) {
     // Dear ImGui asserts on a non-positive delta; a frame can take less than a microsecond.
     float seconds = dt.asSeconds();
     io.DeltaTime = seconds > 0.0f ? seconds : 1e-6f;
-    if (window.hasFocus()) {
+    if (focused) {
         sf::Vector2i mouse = sf::Mouse::getPosition(window);
         io.MousePos = ImVec2(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     }

@@ -10,7 +10,8 @@ namespace orv::ImGuiSfml {
 void init(sf::RenderWindow& window, sf::Vector2f displaySize);
 void processEvent(const sf::Event& event);
 // Starts a Dear ImGui frame: display size, delta time, mouse state, cursor visibility and shape.
-void update(sf::RenderWindow& window, sf::Time dt);
+// `focused`: whether the window has the keyboard focus (the mouse is read only then).
+void update(sf::RenderWindow& window, sf::Time dt, bool focused);
 // Renders the Dear ImGui frame and draws its draw data into the current GL context.
 void render();
 // Clears the current window and the Dear ImGui context.

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "GameObject.h"
+#include "lua/GlobalLookup.h"
 
 namespace orv {
 
@@ -167,7 +168,13 @@ std::optional<std::string> LuaScript::readGlobalText(const std::string& name) {
 
 std::vector<std::string> LuaScript::callGlobal(const std::string& name, const std::vector<std::string>& args) {
     lua_State* L = _luaState;
-    pushGlobal(L, name.c_str());
+    int found = lookupGlobal(L, name.c_str());
+    if (found == kLookupNoRoom) return {};
+    if (found != LUA_OK) {
+        // The global table's "__index" raised: reported like the call it prevented.
+        printCallError(L, found);
+        return readTrailing(L, isScalar, describe);
+    }
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return {};

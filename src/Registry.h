@@ -10,6 +10,7 @@
 
 #include "GameObject.h"
 #include "StaticBehaviour.h"
+#include "TraversalOrder.h"
 #include "WalkableList.h"
 
 namespace orv {
@@ -17,6 +18,7 @@ namespace orv {
 class Registry {
 public:
     static Registry& instance();
+    Registry() { _rootObjects.countChangesIn(&_structure); }
 
     // Called by the GameObject constructor: queues the object for the next registration phase.
     void requestRegistration(GameObject* object);
@@ -40,6 +42,7 @@ public:
     // Traversal bookkeeping: true the first time an object is reached in the current walk, so an
     // object re-parented during a walk is not visited twice by it.
     bool visitOnce(unsigned& stamp) {
+        if (_structure.beforeChange != nullptr) _structure.beforeChange(_structure.context);  // see noteSceneEvent
         if (stamp == _traversalStamp) return false;
         stamp = _traversalStamp;
         return true;
@@ -47,9 +50,24 @@ public:
     // Starts a new walk over the root objects and calls fn on each.
     template <typename Fn>
     void walkRoots(Fn&& fn) {
-        ++_traversalStamp;
+        startTraversal();
         _rootObjects.walk(fn);
     }
+    // A new walk: objects reached from now on count as not yet visited.
+    void startTraversal() {
+        if (_structure.beforeChange != nullptr) _structure.beforeChange(_structure.context);  // see noteSceneEvent
+        ++_traversalStamp;
+    }
+    // An object became dirty or changed its registry state. A traversal that skips the state
+    // checks and refreshes of a scene known to be unchanged must hear of it first.
+    void noteSceneEvent() {
+        if (_structure.beforeChange != nullptr) _structure.beforeChange(_structure.context);
+        ++_sceneEvents;
+    }
+    // The update and fixedUpdate traversals of every root object, in list order: the walks of
+    // walkRoots with GameObject::update / fixedUpdate, taken from a flat copy of the tree.
+    void updateAll() { _traversal.update(*this); }
+    void fixedUpdateAll() { _traversal.fixedUpdate(*this); }
     // Frees components retired outside a deletion phase (tests, shut-down).
     void freeRetiredComponents();
 
@@ -59,10 +77,15 @@ public:
     WalkableList<GameObject> _rootObjects;
     WalkableList<GameObject> _newObjects;
     WalkableList<GameObject> _deletionQueue;
+    // Counts every change of _rootObjects and of the objects' child and component lists.
+    ChangeCounter _structure;
+    // Counts the objects that became dirty and the registry state changes.
+    std::uint64_t _sceneEvents = 0;
 
 private:
     std::vector<StaticBehaviour*> _retiredComponents;
     unsigned _traversalStamp = 0;
+    TraversalOrder _traversal;
 };
 
 }  // namespace orv

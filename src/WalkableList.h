@@ -7,14 +7,32 @@
 // walk ends. Outside walks, removal erases at once.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace orv {
 
+// Counts the changes of the lists that share it; a walker that keeps positions can tell they are
+// still valid, and may ask to hear of a change just before it happens.
+struct ChangeCounter {
+    std::uint64_t count = 0;
+    void (*beforeChange)(void* context) = nullptr;
+    void* context = nullptr;
+    void note() {
+        if (beforeChange != nullptr) beforeChange(context);
+        ++count;
+    }
+};
+
 template <typename T>
 class WalkableList {
 public:
+    // Every later change of the entries or of their positions (appends, removals, compaction)
+    // is noted in the counter.
+    void countChangesIn(ChangeCounter* counter) { _counter = counter; }
+
     void push_back(T* item) {
+        changed();
         _items.push_back(item);
         ++_count;
     }
@@ -30,6 +48,7 @@ public:
             }
         }
         if (found) {
+            changed();
             _holes = true;
             compactIfIdle();
         }
@@ -40,6 +59,7 @@ public:
     bool removeFirst(T* item) {
         auto it = std::find(_items.begin(), _items.end(), item);
         if (it == _items.end() || item == nullptr) return false;
+        changed();
         *it = nullptr;
         --_count;
         _holes = true;
@@ -54,14 +74,29 @@ public:
     // Calls fn on every live entry in order, including entries appended during the walk.
     template <typename Fn>
     void walk(Fn&& fn) {
-        ++_walking;
-        for (std::size_t i = 0; i < _items.size(); ++i) {
+        beginWalk();
+        finishWalk(0, fn);
+    }
+
+    // A walk in pieces, for walkers that follow a copy of the list while nothing changes and go
+    // on with the live list from a position once something did: beginWalk, then finishWalk from
+    // the position after the last entry handled (it ends the walk), or endWalk.
+    void beginWalk() { ++_walking; }
+    template <typename Fn>
+    void finishWalk(std::size_t from, Fn&& fn) {
+        for (std::size_t i = from; i < _items.size(); ++i) {
             T* item = _items[i];
             if (item != nullptr) fn(item);
         }
+        endWalk();
+    }
+    void endWalk() {
         --_walking;
         compactIfIdle();
     }
+    // Positions including holes, for walkers that keep them.
+    std::size_t slotCount() const { return _items.size(); }
+    T* slot(std::size_t i) const { return _items[i]; }
 
     // First live entry for which pred holds, or null.
     template <typename Pred>
@@ -81,6 +116,7 @@ public:
     }
 
     void clear() {
+        if (!_items.empty()) changed();
         if (_walking > 0) {
             for (auto& slot : _items) slot = nullptr;
             _holes = true;
@@ -96,16 +132,22 @@ public:
     bool walking() const { return _walking > 0; }
 
 private:
+    void changed() {
+        if (_counter != nullptr) _counter->note();
+    }
     void compactIfIdle() {
         if (_walking > 0 || !_holes) return;
+        changed();
         _items.erase(std::remove(_items.begin(), _items.end(), nullptr), _items.end());
         _holes = false;
     }
 
-    std::vector<T*> _items;
-    std::size_t _count = 0;
+    // The walk counter and the hole flag first: walkers touch them on every list they pass.
     int _walking = 0;
     bool _holes = false;
+    std::size_t _count = 0;
+    std::vector<T*> _items;
+    ChangeCounter* _counter = nullptr;
 };
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 // Base of the collider components: a rigid body in the physics world, kept in step with its object.
 #include <LinearMath/btTransform.h>
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "DynamicBehaviour.h"
@@ -43,6 +44,10 @@ public:
     static glm::mat4 toMatrix(const btTransform& t);
 
     btRigidBody* _body = nullptr;
+    // The collision tracker's entry for this collider while it is registered (its slot in the
+    // tracker's table), else kNoTrackerSlot.
+    static constexpr std::uint32_t kNoTrackerSlot = 0xffffffffu;
+    std::uint32_t _trackerSlot = kNoTrackerSlot;
     float _mass = 0.0f;
     bool _isTrigger = false;
     btTransform _startTransform = btTransform::getIdentity();

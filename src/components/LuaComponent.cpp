@@ -5,6 +5,7 @@
 #include "components/AbstractCollider.h"
 #include "components/CameraComponent.h"
 #include "core/CollisionInfo.h"
+#include "lua/GlobalLookup.h"
 #include "lua/ObjectMethods.h"
 #include "lua/ScriptLibraries.h"
 #include "lua/UtilLibrary.h"
@@ -13,6 +14,13 @@
 namespace orv {
 
 std::map<lua_State*, LuaComponent*> _componentsByState;
+
+namespace {
+
+// In the order of LuaComponent::Callback.
+constexpr const char* kCallbackNames[] = {"start", "update", "fixedupdate", "onrender", "ondestroy"};
+
+}  // namespace
 
 LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
     lua_State* L = component._luaScript.state();
@@ -30,6 +38,7 @@ LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
 LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName) {
     _distanceLimitSq = FLT_MAX;
     _componentsByState[_luaScript.state()] = this;
+    for (int i = 0; i < kCallbackCount; ++i) _callbackNameRefs[i] = internName(_luaScript.state(), kCallbackNames[i]);
     _reference = _owner;
 }
 
@@ -55,7 +64,7 @@ void LuaComponent::start() {
         int status = LuaScript::runProtected(L, installInterface, this, LUA_MULTRET);
         if (status != LUA_OK && status != LuaScript::kNoRoom) LuaScript::printCallError(L, status);
     }
-    callGlobal("start");
+    callCallback(kStart);
 
     if (mainCamera != nullptr && mainCamera->_owner != nullptr) {
         _referenceKind = ReferenceKind::Object;
@@ -133,13 +142,40 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
     return results;
 }
 
-void LuaComponent::onDestroy() { callGlobal("ondestroy"); }
+void LuaComponent::callCallback(Callback callback) {
+    const char* name = kCallbackNames[callback];
+    // callGlobal without arguments and without collecting the drained values: this runs for
+    // every script several times a frame.
+    Entry entry(*this);
+    lua_State* L = _luaScript.state();
+    // Outside nested calls the stack holds at most kStackBound values (see Entry).
+    int status = lookupGlobal(L, name, _callbackNameRefs[callback], !entry.nested());
+    if (status == kLookupNoRoom) return;
+    if (status == LUA_OK) {
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+        status = lua_pcall(L, 0, 0, 0);
+    }
+    if (status != LUA_OK) LuaScript::printCallError(L, status);
+    dropTrailingScalars(L);
+    if (entry.nested()) lua_settop(L, entry.base());
+}
+
+void LuaComponent::onDestroy() { callCallback(kOnDestroy); }
 
 void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;
-    LuaScript::pushGlobal(L, name.c_str());
+    int found = lookupGlobal(L, name.c_str());
+    if (found == kLookupNoRoom) return;
+    if (found != LUA_OK) {
+        LuaScript::printCallError(L, found);
+        lua_settop(L, entry.base());
+        return;
+    }
     if (lua_isfunction(L, -1)) {
         LuaScript::pushHandle(L, object);
         int status = lua_pcall(L, 1, 1, 0);
@@ -158,9 +194,9 @@ void LuaComponent::sendMessage(const std::string& text) {
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;
-    LuaScript::pushGlobal(L, "onmessage");
-    // Not examined: the result or the error value (also "onmessage" missing) stays on the stack.
-    if (LuaScript::pushTexts(L, {text})) lua_pcall(L, 1, 1, 0);
+    // Not examined: the result or the error value (also "onmessage" missing, or a raising
+    // "__index" of the globals) stays on the stack.
+    if (lookupGlobal(L, "onmessage") == LUA_OK && LuaScript::pushTexts(L, {text})) lua_pcall(L, 1, 1, 0);
     if (entry.nested()) lua_settop(L, entry.base());
 }
 
@@ -190,17 +226,17 @@ bool LuaComponent::withinDistanceLimit() {
 
 void LuaComponent::update() {
     if (_owner == nullptr || reference() == nullptr) return;
-    callGlobal("update");
+    callCallback(kUpdate);
 }
 
 void LuaComponent::fixedUpdate() {
     if (_owner == nullptr || !withinDistanceLimit()) return;
-    callGlobal("fixedupdate");
+    callCallback(kFixedUpdate);
 }
 
 void LuaComponent::onRender() {
     if (_owner == nullptr || !withinDistanceLimit()) return;
-    callGlobal("onrender");
+    callCallback(kOnRender);
 }
 
 }  // namespace orv

@@ -56,6 +56,7 @@ public:
     // metatables of start) are kept up to this count; past it the stack is emptied before the
     // next call from the engine, so a long run never piles them up.
     static constexpr int kStackBound = 12;
+    static_assert(kStackBound + 3 <= LUA_MINSTACK, "a callback lookup must fit without a stack check");
 
     LuaScript _luaScript;
     float _distanceLimitSq = FLT_MAX;
@@ -85,6 +86,9 @@ private:
 
     enum class ReferenceKind { None, Owner, Object };
 
+    // A lifecycle callback without arguments: callGlobal's lookup, call, error block and drain.
+    enum Callback { kStart, kUpdate, kFixedUpdate, kOnRender, kOnDestroy, kCallbackCount };
+    void callCallback(Callback callback);
     // The body of start's protected call (argument 1: the component): the libraries, the object
     // methods, the globals "parent" and "nullobject" and the key table.
     static int installInterface(lua_State* L);
@@ -94,6 +98,8 @@ private:
     ReferenceKind _referenceKind = ReferenceKind::None;
     std::uintptr_t _referenceHandle = 0;
     int _callDepth = 0;
+    // The callback names as Lua strings in the state's registry (see internName).
+    int _callbackNameRefs[kCallbackCount];
 };
 
 // Lua state -> the script component that owns it.

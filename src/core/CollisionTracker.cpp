@@ -48,11 +48,6 @@ CollisionTracker::PairKey CollisionTracker::keyOf(const AbstractCollider* a, con
     return a < b ? PairKey{a, b} : PairKey{b, a};
 }
 
-bool CollisionTracker::isCurrent(const AbstractCollider* collider, uint64_t serial) const {
-    auto found = _known.find(collider);
-    return found != _known.end() && found->second == serial;
-}
-
 void CollisionTracker::printStale() {
     std::cout << "Found an old collision of colliders that do not exist any longer! Deleting.." << std::endl;
 }
@@ -65,7 +60,18 @@ void CollisionTracker::registerBody(btRigidBody* body) {
         return;
     }
     physicsWorld->addRigidBody(body);
-    _known.emplace(collider, _nextSerial++);
+    const uint64_t serial = _nextSerial++;
+    _known.emplace(collider, serial);
+    uint32_t slot;
+    if (_freeSlots.empty()) {
+        slot = static_cast<uint32_t>(_slots.size());
+        _slots.emplace_back();
+    } else {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    _slots[slot] = {collider, serial};
+    collider->_trackerSlot = slot;
 }
 
 void CollisionTracker::unregisterBody(btRigidBody* body) {
@@ -77,6 +83,11 @@ void CollisionTracker::unregisterBody(btRigidBody* body) {
     // the same collider was never in it).
     if (collider->_body != body) return;
     _known.erase(found);
+    if (collider->_trackerSlot < _slots.size()) {
+        _slots[collider->_trackerSlot] = Slot{};
+        _freeSlots.push_back(collider->_trackerSlot);
+    }
+    collider->_trackerSlot = AbstractCollider::kNoTrackerSlot;
     physicsWorld->removeRigidBody(body);
 }
 
@@ -105,9 +116,12 @@ void CollisionTracker::stepPhysics(float timeStep) {
         if (contactCount <= 0) continue;
         AbstractCollider* a = colliderOf(manifold->getBody0());
         AbstractCollider* b = colliderOf(manifold->getBody1());
-        auto knownA = _known.find(a), knownB = _known.find(b);
-        if (knownA == _known.end() || knownB == _known.end()) continue;
-        _contacts.push_back({a, b, knownA->second, knownB->second, contactCount});
+        // A body in the world belongs to a live collider; only registered ones take part.
+        if (a == nullptr || b == nullptr) continue;
+        const uint32_t slotA = a->_trackerSlot, slotB = b->_trackerSlot;
+        if (slotA >= _slots.size() || slotB >= _slots.size() || _slots[slotA].collider != a || _slots[slotB].collider != b)
+            continue;
+        _contacts.push_back({a, b, _slots[slotA].serial, _slots[slotB].serial, slotA, slotB, contactCount});
     }
 
     const int32_t step = static_cast<int32_t>(fixedStepCount);
@@ -116,14 +130,14 @@ void CollisionTracker::stepPhysics(float timeStep) {
     contacts.swap(_contacts);
     for (const Contact& c : contacts) {
         // A collider released by an earlier handler of this step takes part in nothing more.
-        if (!isCurrent(c.a, c.serialA) || !isCurrent(c.b, c.serialB)) continue;
+        if (!isCurrent(c.slotA, c.serialA) || !isCurrent(c.slotB, c.serialB)) continue;
         bool isTrigger = c.a->isTriggerNow() || c.b->isTriggerNow();
         CollisionInfo toA{c.b, c.a, isTrigger, c.contactCount};
         deliver(Phase::Stay, isTrigger, toA);
-        if (!isCurrent(c.a, c.serialA) || !isCurrent(c.b, c.serialB)) continue;
+        if (!isCurrent(c.slotA, c.serialA) || !isCurrent(c.slotB, c.serialB)) continue;
         CollisionInfo toB{c.a, c.b, isTrigger, c.contactCount};
         deliver(Phase::Stay, isTrigger, toB);
-        if (!isCurrent(c.a, c.serialA) || !isCurrent(c.b, c.serialB)) continue;
+        if (!isCurrent(c.slotA, c.serialA) || !isCurrent(c.slotB, c.serialB)) continue;
         recordPair(c, isTrigger, step);
     }
     contacts.clear();
@@ -149,7 +163,7 @@ void CollisionTracker::recordPair(const Contact& c, bool isTrigger, int32_t step
         _pairs.erase(found->second);
         _pairIndex.erase(found);
     }
-    _pairs.push_back({c.a, c.b, isTrigger, -step, c.serialA, c.serialB});
+    _pairs.push_back({c.a, c.b, isTrigger, -step, c.serialA, c.serialB, c.slotA, c.slotB});
     _pairIndex.emplace(key, std::prev(_pairs.end()));
 }
 

@@ -51,6 +51,7 @@ public:
         bool isTrigger = false;
         int32_t stamp = 0;  // N: seen in step N and before; -N: first seen in step N
         uint64_t firstSerial = 0, secondSerial = 0;
+        uint32_t firstSlot = 0, secondSlot = 0;  // the colliders' slots in the tracker's table
     };
     // The pair entries in map order (the order in which the pairs were first seen).
     std::vector<PairEntry> pairs() const { return {_pairs.begin(), _pairs.end()}; }
@@ -74,14 +75,22 @@ private:
         AbstractCollider* a;
         AbstractCollider* b;
         uint64_t serialA, serialB;
+        uint32_t slotA, slotB;
         int32_t contactCount;
+    };
+    // A registered collider and the serial of its registration; a free slot has serial 0. Asking
+    // whether a registration is still current is an array read, without touching the collider
+    // (which may have been freed).
+    struct Slot {
+        const AbstractCollider* collider = nullptr;
+        uint64_t serial = 0;
     };
 
     static PairKey keyOf(const AbstractCollider* a, const AbstractCollider* b);
-    // Whether the collider is still the registration with this serial.
-    bool isCurrent(const AbstractCollider* collider, uint64_t serial) const;
+    // Whether the registration with this serial, in this slot, is still current.
+    bool isCurrent(uint32_t slot, uint64_t serial) const { return slot < _slots.size() && _slots[slot].serial == serial; }
     bool isStale(const PairEntry& entry) const {
-        return !isCurrent(entry.first, entry.firstSerial) || !isCurrent(entry.second, entry.secondSerial);
+        return !isCurrent(entry.firstSlot, entry.firstSerial) || !isCurrent(entry.secondSlot, entry.secondSerial);
     }
     void recordPair(const Contact& contact, bool isTrigger, int32_t step);
     static void printStale();
@@ -89,6 +98,8 @@ private:
     // Known colliders with their registration serial.
     std::unordered_map<const AbstractCollider*, uint64_t> _known;
     uint64_t _nextSerial = 1;
+    std::vector<Slot> _slots;
+    std::vector<uint32_t> _freeSlots;
     // Pair map: entries in first-seen order, indexed by their unordered pair of colliders.
     std::list<PairEntry> _pairs;
     std::unordered_map<PairKey, std::list<PairEntry>::iterator, PairHash> _pairIndex;

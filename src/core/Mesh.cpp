@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "core/AssetFile.h"
 
@@ -38,39 +39,56 @@ struct LineReader {
         return {start, size_t(p - start)};
     }
 
-    // One "%f": leading whitespace, then the longest float prefix. False when nothing parses.
+    // One "%f": leading whitespace, then a number read exactly as the C library's "%f" reads it.
+    // Plain decimals ("-12.5", "3e-4") take a fast path with the same correctly rounded result;
+    // everything else (hexadecimal, inf and nan spellings, an exponent without digits, very long
+    // digit strings, out-of-range values, a number glued to other characters) is handed to
+    // sscanf itself. False when nothing parses.
     bool readFloat(float& out) {
         skipSpace();
         if (atEnd()) return false;
-        const char* start = p;
-        const char* q = p;
-        if (*q == '+') ++q;  // from_chars takes '-' but not '+'
-        size_t left = size_t(end - q);
-        const char* nul = static_cast<const char*>(std::memchr(q, '\0', left));
-        const char* stop = nul ? nul : end;
-        bool hex = stop - q >= 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X');
-        bool signAfterPlus = q != start && q < stop && (*q == '-' || *q == '+');
-        if (!hex && !signAfterPlus) {
-            float value = 0.f;
-            auto result = std::from_chars(q, stop, value);
-            if (result.ec == std::errc()) {
-                out = value;
-                p = result.ptr;
-                return true;
-            }
-            if (result.ec != std::errc::result_out_of_range) return false;
+        if (const char* next = readPlainDecimal(out)) {
+            p = next;
+            return true;
         }
-        // Rare forms (hexadecimal, out of range): let strtof decide on a bounded copy.
-        char buffer[128];
-        size_t n = std::min(size_t(stop - start), sizeof buffer - 1);
-        std::memcpy(buffer, start, n);
-        buffer[n] = '\0';
-        char* used = nullptr;
-        float value = std::strtof(buffer, &used);
-        if (used == buffer) return false;
+        const char* nul = static_cast<const char*>(std::memchr(p, '\0', size_t(end - p)));
+        const std::string rest(p, nul ? nul : end);
+        float value = 0.f;
+        int used = 0;
+        if (std::sscanf(rest.c_str(), "%f%n", &value, &used) != 1) return false;
         out = value;
-        p = start + (used - buffer);
+        p += used;
         return true;
+    }
+
+    // [sign] digits [. digits] [e [sign] digits], at most 18 digits before the exponent, followed by
+    // whitespace or the end of the line: the end of the number, or null when the text is not of
+    // this plain form.
+    const char* readPlainDecimal(float& out) const {
+        const char* q = p;
+        const char* limit = end;
+        if (q != limit && (*q == '+' || *q == '-')) ++q;
+        const char* number = *p == '+' ? p + 1 : p;  // from_chars takes '-' but not '+'
+        int digits = 0;
+        while (q != limit && *q >= '0' && *q <= '9') ++q, ++digits;
+        if (q != limit && *q == '.') {
+            ++q;
+            while (q != limit && *q >= '0' && *q <= '9') ++q, ++digits;
+        }
+        if (digits == 0 || digits > 18) return nullptr;
+        if (q != limit && (*q == 'e' || *q == 'E')) {
+            ++q;
+            if (q != limit && (*q == '+' || *q == '-')) ++q;
+            int exponentDigits = 0;
+            while (q != limit && *q >= '0' && *q <= '9') ++q, ++exponentDigits;
+            if (exponentDigits == 0 || exponentDigits > 4) return nullptr;
+        }
+        if (q != limit && !isSpace(*q) && *q != '\0') return nullptr;
+        float value = 0.f;
+        auto result = std::from_chars(number, q, value);
+        if (result.ec != std::errc() || result.ptr != q) return nullptr;  // out of range: sscanf decides
+        out = value;
+        return q;
     }
 
     // One "%d": leading whitespace, optional sign, digits. A value beyond 32 bits is clamped,

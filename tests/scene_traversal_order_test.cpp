@@ -1,0 +1,182 @@
+// The frame loop's update and fixedUpdate traversals (Registry::updateAll / fixedUpdateAll, which
+// replay a flat copy of the tree) against the plain recursive walk over the live lists: the same
+// scripted scenes, with callbacks that move, re-parent, create, destroy, add and remove things
+// in the middle of the walk, must give the same calls in the same order and the same transforms.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameObject.h"
+#include "RecordingComponent.h"
+#include "Registry.h"
+
+using namespace orv;
+using orv::test::RecordingComponent;
+
+namespace {
+
+Registry& reg() { return Registry::instance(); }
+
+void clearRegistry() {
+    for (int i = 0; i < 3; ++i) {
+        reg().registerAndStart();
+        for (GameObject* root : reg()._rootObjects.snapshot())
+            if (root->_state == 1) reg().destroy(root, true);
+        reg().processDeletion();
+    }
+}
+
+// One scene driven by a seed; `flat` picks the engine's traversals or the recursive walk.
+std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent) {
+    clearRegistry();
+    std::vector<std::string> log;
+    std::mt19937 rng(seed);
+    std::vector<std::uintptr_t> pool;  // handles: never reused, unlike addresses
+    std::uintptr_t base = 0;  // the first object's handle: names count from there
+    auto name = [&](const GameObject* o) { return o ? std::to_string(o->handle() - base) : std::string("-"); };
+    auto pick = [&]() -> GameObject* {
+        if (pool.empty()) return nullptr;
+        return GameObject::fromHandle(pool[rng() % pool.size()]);
+    };
+    int components = 0;
+    RecordingComponent::Hook hook;
+    auto make = [&](GameObject* parent) {
+        auto* o = new GameObject(parent);
+        if (base == 0) base = o->handle();
+        pool.push_back(o->handle());
+        return o;
+    };
+    auto attach = [&](GameObject* o) { o->addComponent(new RecordingComponent("c" + std::to_string(components++), &log, hook)); };
+    hook = [&](RecordingComponent& self, const std::string& slot) {
+        if (slot != "update" && slot != "fixedUpdate") return;
+        if (int(rng() % 100) >= mutationPercent) return;
+        GameObject* owner = self._owner;
+        GameObject* other = pick();
+        switch (rng() % 10) {
+            case 0:
+            case 1:
+                if (other) other->setPos(float(rng() % 7), float(rng() % 5), 1.0f);
+                break;
+            case 2:
+                if (owner) owner->rotate(0, 1, 0, 30);
+                break;
+            case 3:
+                if (owner && other) owner->setParent(rng() % 3 ? other : nullptr);
+                break;
+            case 4:
+                if (other) attach(other);
+                break;
+            case 5:
+                if (owner && rng() % 2) owner->removeComponent(&self);
+                break;
+            case 6:
+                if (other) {
+                    auto comps = other->getComponents();
+                    if (!comps.empty()) other->removeComponent(comps[rng() % comps.size()]);
+                }
+                break;
+            case 7:
+                if (other && other->_state == 1) reg().destroy(other, rng() % 2);
+                break;
+            case 8:
+                if (pool.size() < 120) attach(make(rng() % 2 ? other : nullptr));
+                break;
+            default:
+                if (other && rng() % 2) other->setParent(owner);
+                break;
+        }
+    };
+    for (int i = 0; i < 40; ++i) {
+        GameObject* parent = (i % 4 == 0 || pool.empty()) ? nullptr : pick();
+        GameObject* o = make(parent);
+        o->setPos(float(i), 0, 0);
+        for (int c = 0; c < 1 + i % 3; ++c) attach(o);
+    }
+    auto walk = [&](bool fixed) {
+        if (flat) {
+            fixed ? reg().fixedUpdateAll() : reg().updateAll();
+        } else {
+            reg().walkRoots([fixed](GameObject* o) { fixed ? o->fixedUpdate() : o->update(); });
+        }
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        reg().registerAndStart();
+        for (int step = 0; step < 1 + frame % 2; ++step) {
+            walk(true);
+            reg().processDeletion();
+        }
+        walk(false);
+        reg().processDeletion();
+        // The tree and every world transform after the frame.
+        std::ostringstream state;
+        for (GameObject* o : reg()._allObjects.snapshot()) {
+            glm::vec3 p = o->getWorldPos();
+            state << name(o) << "<" << name(o->getParent()) << "@" << p.x << "," << p.y << "," << p.z << " ";
+        }
+        state << "| roots";
+        for (GameObject* r : reg()._rootObjects.snapshot()) state << " " << name(r);
+        log.push_back(state.str());
+        if (pool.size() > 100) pool.erase(pool.begin(), pool.begin() + 50);
+    }
+    clearRegistry();
+    hook = nullptr;
+    return log;
+}
+
+}  // namespace
+
+TEST(SceneTraversalOrder, FlatTraversalsEqualTheRecursiveWalk) {
+    for (int mutationPercent : {0, 1, 5, 30}) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            const std::vector<std::string> recursive = runScene(seed, false, mutationPercent);
+            const std::vector<std::string> flat = runScene(seed, true, mutationPercent);
+            ASSERT_GT(recursive.size(), 60u);
+            ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed << ", mutations " << mutationPercent << "%";
+            for (size_t i = 0; i < flat.size(); ++i)
+                ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", mutations " << mutationPercent << "%, entry " << i;
+        }
+    }
+}
+
+// A walk started from inside a callback of the engine's traversal takes the recursive road and
+// leaves the outer walk as the recursive walk leaves it (objects the inner walk reached count as
+// visited).
+TEST(SceneTraversalOrder, NestedTraversalFromACallback) {
+    auto run = [](bool flat) {
+        clearRegistry();
+        std::vector<std::string> log;
+        auto* a = new GameObject();
+        auto* b = new GameObject();
+        auto* c = new GameObject(b);
+        bool nested = false;
+        a->addComponent(new RecordingComponent("a", &log, [&](RecordingComponent&, const std::string& slot) {
+            if (slot == "update" && !nested) {
+                nested = true;
+                reg().fixedUpdateAll();
+            }
+        }));
+        b->addComponent(new RecordingComponent("b", &log));
+        c->addComponent(new RecordingComponent("c", &log));
+        reg().registerAndStart();
+        log.clear();
+        if (flat) {
+            reg().updateAll();
+        } else {
+            reg().walkRoots([](GameObject* o) { o->update(); });
+        }
+        reg().updateAll();
+        std::vector<std::string> walked = log;
+        clearRegistry();
+        return walked;
+    };
+    const std::vector<std::string> flat = run(true), recursive = run(false);
+    EXPECT_EQ(flat, recursive);
+    // The inner walk reached b and c, so the rest of the outer walk passes them by.
+    EXPECT_EQ(flat, (std::vector<std::string>{"a.update", "a.fixedUpdate", "c.fixedUpdate", "b.fixedUpdate", "a.update",
+                                              "c.update", "b.update"}));
+}
