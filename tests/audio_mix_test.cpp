@@ -115,8 +115,14 @@ TEST(AudioMix, DistanceFallsOffUnlessRolloffIsZero) {
     Recording rec = scratch.recording();
     double t0 = rec.onset(0.01);
     ASSERT_GT(t0, 0.0);
-    double near = rec.rmsBoth(t0 + 0.05, t0 + 0.2), far = rec.rmsBoth(t0 + 0.65, t0 + 0.8),
-           flat = rec.rmsBoth(t0 + 1.25, t0 + 1.4);
+    // Measured by loudness, not by times (a busy machine spaces the starts unevenly): the source
+    // without rolloff is the next loud onset after the near tone; the far tone lies between them,
+    // so nothing there may come near the near tone's level.
+    double t2 = rec.onset(0.1, t0 + 0.3);
+    ASSERT_GT(t2, 0.0) << "the source without rolloff";
+    double near = rec.rmsBoth(t0 + 0.05, t0 + 0.2), flat = rec.rmsBoth(t2 + 0.05, t2 + 0.2), far = 0.0;
+    for (double t = t0 + 0.3; t + 0.15 < t2; t += 0.01) far = std::max(far, rec.rmsBoth(t, t + 0.15));
+    EXPECT_GT(far, 0.0) << "the far tone is heard";
     EXPECT_LT(far, 0.3 * near);
     EXPECT_GT(flat, 0.7 * near);
 }

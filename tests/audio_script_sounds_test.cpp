@@ -14,7 +14,7 @@ using namespace orv::test;
 // every call; "stream" switches tracks (a low tone, then a high one) and "stop" ends the music.
 TEST(AudioScriptSounds, PlayStreamAndStopAreHeard) {
     AudioScratch scratch;
-    ASSERT_TRUE(scratch.makeSound("blip.wav", "synth 0.08 sine 800"));
+    ASSERT_TRUE(scratch.makeSound("blip.wav", "synth 0.2 sine 800"));
     ASSERT_TRUE(scratch.makeSound("low.wav", "synth 3 sine 200"));
     ASSERT_TRUE(scratch.makeSound("high.wav", "synth 3 sine 1600"));
     std::string blip = scratch.path("blip.wav"), low = scratch.path("low.wav"), high = scratch.path("high.wav");

@@ -75,6 +75,11 @@ std::string capture(const std::string& command) {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+std::string slurpFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The script reads the phase the test has reached from the file "phase" and prints it with every
 // line, so the log can be read against what the test did.
 const char* kInputScript = R"LUA(
@@ -143,7 +148,10 @@ function init() local o = gameObject.new(); o:setName("Input"); o:addComponent("
         std::string window = capture(env + "timeout 15 xdotool search --sync --name orvtest | head -1");
         std::string root = capture(env + "xdotool search --maxdepth 0 --name '' | head -1");
         if (window.empty()) return setPhase("done");
-        pause(400);
+        // The script reports every fixed step: the keys are pressed only once it runs (a window
+        // can exist a long while before the scene has started on a busy machine).
+        const std::string out = game.liveOutputPath();
+        for (int i = 0; i < 1500 && slurpFile(out).find("\nF ") == std::string::npos; ++i) pause(10);
         setPhase("idle");
         pause(150);
         std::system((env + "xdotool keydown w").c_str());
@@ -167,11 +175,13 @@ function init() local o = gameObject.new(); o:setName("Input"); o:addComponent("
         setPhase("mouse");
         // A move that lands between the engine's read of the cursor and its re-centring in the
         // same frame is undone unseen; a few moves make sure one is read.
+        // Each move is followed until the engine has put the cursor back (it re-centres in every
+        // frame while locked), however long the frame takes.
+        const std::string where = env + "xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\\1 \\2/'";
         for (int i = 0; i < 3; ++i) {
             std::system((env + "xdotool mousemove " + std::to_string(cx + 40) + " " + std::to_string(cy + 25)).c_str());
-            pause(120);
+            for (int wait = 0; wait < 300 && capture(where) != centre; ++wait) pause(10);
         }
-        centre = capture(env + "xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\\1 \\2/'");
         // Focus loss freezes the state: a key released meanwhile still reads as held.
         std::system((env + "xdotool keydown w").c_str());
         pause(100);

@@ -79,7 +79,7 @@ void GameFolder::settings(const std::string& extraLines) const {
 }
 
 EngineRun GameFolder::run(int timeoutSeconds, const std::string& environment) const {
-    std::string outFile = _path + "/.stdout", errFile = _path + "/.stderr";
+    std::string outFile = liveOutputPath(), errFile = _path + "/.stderr";
     std::string command = "cd " + shellQuote(_path) + " && " + environment + " timeout -k 5 " +
                           std::to_string(timeoutSeconds) + " " + shellQuote(ORV_BINARY) + " >" + shellQuote(outFile) +
                           " 2>" + shellQuote(errFile) + " </dev/null";

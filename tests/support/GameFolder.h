@@ -38,6 +38,9 @@ public:
     // Runs the engine in the folder; kills it after timeoutSeconds. Extra environment as
     // "NAME=value NAME2=value" prefix.
     EngineRun run(int timeoutSeconds = 20, const std::string& environment = "") const;
+    // The file run() writes standard output to while the engine runs, for tests that follow the
+    // game's lines live.
+    std::string liveOutputPath() const { return _path + "/.stdout"; }
     // The same run started in the background; get() waits for it.
     std::future<EngineRun> start(int timeoutSeconds = 20, const std::string& environment = "") const;
 

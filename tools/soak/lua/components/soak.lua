@@ -6,7 +6,8 @@
 local minutes = tonumber(os.getenv("SOAK_MINUTES") or "60") or 60
 local minSteps = tonumber(os.getenv("SOAK_STEPS") or "400000") or 400000
 local steps, frames, spawned = 0, 0, 0
-local startSeconds, lastReport = nil, 0
+-- Elapsed time is summed from the frame times: time.seconds() wraps after about 71.6 minutes.
+local elapsed, lastReport = 0, 0
 local report = 0
 local worker = nil
 
@@ -26,7 +27,6 @@ local function spawnBall()
 end
 
 function start()
-  startSeconds = time.seconds()
   worker = coroutine.create(function()
     while true do
       local t = {}
@@ -54,7 +54,7 @@ end
 function update()
   frames = frames + 1
   coroutine.resume(worker)
-  local elapsed = time.seconds() - startSeconds
+  elapsed = elapsed + time.deltaTime()
   if elapsed - lastReport >= 60 then
     lastReport = lastReport + 60
     report = report + 1
