@@ -119,7 +119,7 @@ function update()
     for i = 1, 3 do local v = gameObject.new(); v:setName("Victim"); v:addComponent("lua", "victim.lua") end
   end
   time.settimescale(1)
-  if parent:getName() == "Fuzzer1" and (frames >= 3000 or time.seconds() - started > 4) then
+  if parent:getName() == "Fuzzer1" and (frames >= 3000 or (frames >= 300 and time.seconds() - started > 4)) then
     print("fuzz frames " .. frames)
     util.exitGame()
   end
