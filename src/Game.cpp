@@ -9,7 +9,10 @@
 #include <iostream>
 #include <memory>
 
+#include "DeviceInput.h"
 #include "ImGuiSfml.h"
+#include "Inspector.h"
+#include "ScriptWatcher.h"
 #include "FrameTimer.h"
 #include "Input.h"
 #include "ScreenDrawables.h"
@@ -118,9 +121,10 @@ void Game::run() {
 
 void Game::handleEvents(bool& closed) {
     sf::Event event;
-    while (pollEvent(event)) {
+    while (devices::nextEvent(*this, event)) {
         setActive(true);
         ImGuiSfml::processEvent(event);
+        Inspector::handleEvent(event);
         if (event.type == sf::Event::Closed) {
             close();
             ImGuiSfml::shutdown();
@@ -143,13 +147,16 @@ void Game::handleEvents(bool& closed) {
 
 void Game::frame() {
     // 1. Timing.
-    FrameTimer::Frame timing = timer.beginFrame(static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds()),
-                                                fixedStepCount);
+    uint32_t now = 0;
+    // A replay whose recording has no frame left ends the game.
+    if (!devices::frameClock(now)) return stopRunning();
+    FrameTimer::Frame timing = timer.beginFrame(now, fixedStepCount);
     deltaTime = timing.deltaTime;
     Registry& reg = registry();
 
     // 2. Registration and start.
     reg.registerAndStart();
+    ScriptWatcher::reloadChanged();
 
     // 3. Triangles of the previous frame, for the title.
     int32_t titleTriangles = triangleCount;
@@ -163,7 +170,7 @@ void Game::frame() {
     // 5. Fixed steps.
     for (int32_t step = 0; step < timing.steps; ++step) {
         ++fixedStepCount;
-        if (hasFocus()) sampleInput();
+        if (devices::gameHasFocus(*this)) sampleInput();
         stepPhysics(timeScale * kFixedStep);
         reg.walkRoots([](GameObject* o) { o->fixedUpdate(); });
         reg.processDeletion();
@@ -174,7 +181,7 @@ void Game::frame() {
     }
 
     // 6. Per-frame update.
-    if (hasFocus()) sampleMouse(*this);
+    if (devices::gameHasFocus(*this)) sampleMouse(*this);
     reg.walkRoots([](GameObject* o) { o->update(); });
 
     // 7. Render pass.
@@ -192,6 +199,7 @@ void Game::frame() {
     // 10. Overlay frame.
     if (ImGuiSfml::initialized()) {
         ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)));
+        Inspector::draw(timing.steps);
         setActive(true);
         resetGLStates();
         pushGLStates();

@@ -27,7 +27,7 @@ LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
     ++component._callDepth;
 }
 
-LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName) {
+LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName), _scriptName(scriptName) {
     _distanceLimitSq = FLT_MAX;
     _componentsByState[_luaScript.state()] = this;
     _reference = _owner;

@@ -58,6 +58,7 @@ public:
     static constexpr int kStackBound = 12;
 
     LuaScript _luaScript;
+    std::string _scriptName;  // as given, relative to "lua/components/" (for reloads and the inspector)
     float _distanceLimitSq = FLT_MAX;
     GameObject* _reference = nullptr;  // as last resolved by reference()
 
