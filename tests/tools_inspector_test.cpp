@@ -102,7 +102,7 @@ TEST(Inspector, OpenFromTheStartItDrawsAndChangesNoConsoleLine) {
     for (int y = 12; y < 200; ++y)
         for (int x = 12; x < 300; ++x)
             if (plain.shot.at(x, y) != inspected.shot.at(x, y)) ++differing;
-    if (differing < 5000) inspected.shot.save("/tmp/inspector-shot.png");
+    if (differing < 5000 || std::getenv("ORV_SAVE_SHOT")) inspected.shot.save("/tmp/inspector-shot.png");
     EXPECT_GT(differing, 5000) << "the inspector's window was not drawn";
 }
 
