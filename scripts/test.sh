@@ -4,6 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-build}"
 scripts/setup.sh "$@"
-# End-to-end tests run real windows, sound and timing on a busy 2-core machine: a test that fails
-# is run once more before it counts as failed.
-scripts/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --repeat until-pass:2
+# Every test counts at its first run: a test that needs a second try is a flaky test to mend.
+scripts/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j2

@@ -1,5 +1,7 @@
 #include "LuaScript.h"
 
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "GameObject.h"
@@ -23,6 +25,38 @@ bool isScalar(lua_State* L, int index) {
     return type == LUA_TNUMBER || type == LUA_TSTRING;
 }
 
+// The kinds that end every argument list: nil, functions, light userdata (objects) and tables.
+// Everything else (numbers, text, booleans, full userdata, threads) is a value for the number and
+// flag readers: a value without a number form reads as 0, and as a flag it is true.
+bool isArgumentValue(lua_State* L, int index) {
+    int type = lua_type(L, index);
+    return type != LUA_TNONE && type != LUA_TNIL && type != LUA_TFUNCTION && type != LUA_TLIGHTUSERDATA &&
+           type != LUA_TTABLE;
+}
+
+// Lua's own text form of a number ("%.14g", and ".0" after a float that reads like an integer),
+// made here: converting through Lua allocates, and an allocation outside protected mode may run a
+// collection step whose finaliser raises.
+std::string numberText(lua_State* L, int index) {
+    char buffer[64];
+    if (lua_isinteger(L, index)) {
+        std::snprintf(buffer, sizeof buffer, LUA_INTEGER_FMT, static_cast<LUAI_UACINT>(lua_tointeger(L, index)));
+    } else {
+        std::snprintf(buffer, sizeof buffer, LUA_NUMBER_FMT, static_cast<LUAI_UACNUMBER>(lua_tonumber(L, index)));
+        if (buffer[std::strspn(buffer, "-0123456789")] == '\0') std::strcat(buffer, ".0");
+    }
+    return buffer;
+}
+
+// The body of pushGlobal's protected call: argument 1 is the name.
+int rawGlobal(lua_State* L) {
+    const char* name = static_cast<const char*>(lua_touserdata(L, 1));
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, name);
+    lua_rawget(L, -2);
+    return 1;
+}
+
 // Walks the trailing values as the readers do. Booleans end the string list (they have no text
 // form) but are values for the flag reader.
 template <typename Accept, typename Convert>
@@ -37,11 +71,25 @@ auto readTrailing(lua_State* L, Accept accept, Convert convert) {
     return out;
 }
 
+int openLibraries(lua_State* L) {
+    luaL_openlibs(L);
+    return 0;
+}
+
+// Pushes the strings of a std::vector given as argument 1 and returns them all.
+int pushStrings(lua_State* L) {
+    const auto* strings = static_cast<const std::vector<std::string>*>(lua_touserdata(L, 1));
+    luaL_checkstack(L, static_cast<int>(strings->size()), "too many arguments");
+    for (const std::string& text : *strings) lua_pushlstring(L, text.data(), text.size());
+    return static_cast<int>(strings->size());
+}
+
 }  // namespace
 
 LuaScript::LuaScript(const std::string& path) {
     _luaState = luaL_newstate();
-    luaL_openlibs(_luaState);
+    int opened = runProtected(_luaState, openLibraries, nullptr);
+    if (opened != LUA_OK && opened != kNoRoom) printCallError(_luaState, opened);
     std::string fileName = "lua/" + path;
     int status = luaL_loadfile(_luaState, fileName.c_str());
     if (status != LUA_OK) {
@@ -60,22 +108,44 @@ LuaScript::~LuaScript() {
 }
 
 std::string LuaScript::describe(lua_State* L, int index) {
-    if (isScalar(L, index)) {
+    if (lua_type(L, index) == LUA_TSTRING) {
         size_t len = 0;
-        lua_pushvalue(L, index);  // lua_tolstring converts numbers in place: work on a copy
-        const char* text = lua_tolstring(L, -1, &len);
-        std::string out(text, len);
-        lua_pop(L, 1);
-        return out;
+        const char* text = lua_tolstring(L, index, &len);  // a string is returned as it is
+        return std::string(text, len);
     }
+    if (lua_type(L, index) == LUA_TNUMBER) return numberText(L, index);
     return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
 }
 
-void LuaScript::pushGlobal(lua_State* L, const char* name) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    lua_pushstring(L, name);
-    lua_rawget(L, -2);
-    lua_remove(L, -2);
+int LuaScript::runProtected(lua_State* L, lua_CFunction body, void* context, int results) {
+    if (!lua_checkstack(L, 2)) return kNoRoom;
+    lua_pushcfunction(L, body);  // a light C function: pushing it allocates nothing
+    lua_pushlightuserdata(L, context);
+    return lua_pcall(L, 1, results, 0);
+}
+
+bool LuaScript::pushTexts(lua_State* L, const std::vector<std::string>& texts) {
+    if (texts.empty()) return true;
+    // Making the strings allocates: protected, like every step that may raise.
+    int status = runProtected(L, pushStrings, const_cast<std::vector<std::string>*>(&texts), LUA_MULTRET);
+    if (status == LUA_OK) return true;
+    if (status != kNoRoom) printCallError(L, status);
+    return false;
+}
+
+bool LuaScript::pushGlobal(lua_State* L, const char* name) {
+    // The name's string is made inside the protected call: making it may run a collection step,
+    // and a finaliser that raises there would otherwise end the process.
+    int status = runProtected(L, rawGlobal, const_cast<char*>(name), 1);
+    if (status == LUA_OK) return true;
+    if (status == kNoRoom) {
+        lua_pushnil(L);  // cannot happen below Lua's stack limit; the caller then finds nothing
+        return true;
+    }
+    printCallError(L, status);
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    return false;
 }
 
 void LuaScript::printCallError(lua_State* L, int status) {
@@ -110,7 +180,7 @@ std::vector<std::string> LuaScript::callGlobal(const std::string& name, const st
         lua_pop(L, 1);
         return {};
     }
-    for (const std::string& arg : args) lua_pushlstring(L, arg.data(), arg.size());
+    if (!pushTexts(L, args)) return readTrailing(L, isScalar, describe);
     int status = lua_pcall(L, static_cast<int>(args.size()), 0, 0);
     if (status != LUA_OK) printCallError(L, status);
     return readTrailing(L, isScalar, describe);
@@ -152,19 +222,16 @@ void LuaScript::pushHandle(lua_State* L, GameObject* object) {
 
 std::vector<std::string> LuaScript::readStrings(lua_State* L) { return readTrailing(L, isScalar, describe); }
 
-std::vector<float> LuaScript::readNumbers(lua_State* L) {
-    // A boolean has no number form and reads as 0 rather than ending the list.
-    auto numberLike = [](lua_State* S, int i) { return isScalar(S, i) || lua_isboolean(S, i); };
-    return readTrailing(L, numberLike, [](lua_State* S, int i) { return static_cast<float>(lua_tonumber(S, i)); });
+std::vector<lua_Number> LuaScript::readNumbers(lua_State* L) {
+    return readTrailing(L, isArgumentValue, [](lua_State* S, int i) { return lua_tonumber(S, i); });
 }
 
 std::vector<bool> LuaScript::readBools(lua_State* L) {
-    auto flagLike = [](lua_State* S, int i) { return isScalar(S, i) || lua_isboolean(S, i); };
-    return readTrailing(L, flagLike, [](lua_State* S, int i) { return static_cast<bool>(lua_toboolean(S, i)); });
+    return readTrailing(L, isArgumentValue, [](lua_State* S, int i) { return static_cast<bool>(lua_toboolean(S, i)); });
 }
 
 std::vector<std::string> LuaScript::readStrings() { return readStrings(_luaState); }
-std::vector<float> LuaScript::readNumbers() { return readNumbers(_luaState); }
+std::vector<lua_Number> LuaScript::readNumbers() { return readNumbers(_luaState); }
 std::vector<bool> LuaScript::readBools() { return readBools(_luaState); }
 
 }  // namespace orv

@@ -45,19 +45,36 @@ public:
     void setGlobalTable(const char* name, const char* metatableName);
 
     // The argument readers: take trailing values from the top of the stack, last argument first,
-    // stopping at nil, a function, a light userdata, a table (or any other non-scalar value).
+    // stopping at nil, a function, a light userdata or a table. Numbers stay doubles: bindings
+    // narrow them to float or truncate them to integers themselves. The number reader reads a
+    // value without a number form (text like "abc", a boolean, a full userdata, a thread) as 0, the
+    // flag reader reads it as true; the string reader ends the list at the values without a text
+    // form (booleans, full userdata, threads).
     std::vector<std::string> readStrings();
-    std::vector<float> readNumbers();
+    std::vector<lua_Number> readNumbers();
     std::vector<bool> readBools();
 
     // The same readers on a raw state, for bindings that have no LuaScript at hand.
     static std::vector<std::string> readStrings(lua_State* L);
-    static std::vector<float> readNumbers(lua_State* L);
+    static std::vector<lua_Number> readNumbers(lua_State* L);
     static std::vector<bool> readBools(lua_State* L);
 
     // Pushes a global without metamethods: a script that gives its globals a raising __index
-    // ("strict mode") must not make the engine's lookups throw outside a protected call.
-    static void pushGlobal(lua_State* L, const char* name);
+    // ("strict mode") must not make the engine's lookups throw outside a protected call. The
+    // lookup runs protected; when it raises (a finaliser failing in the collection step it
+    // triggers), the call-error block is printed, nil is pushed and the result is false.
+    static bool pushGlobal(lua_State* L, const char* name);
+
+    // Runs body as a Lua C function in protected mode, with context as its one argument (a light
+    // userdata), keeping `results` of its results. Every engine step that may raise a Lua error
+    // (a metamethod, a finaliser run by a collection step, an allocation failure) runs this way.
+    // Returns the Lua status (the error value is then on top), or kNoRoom, with nothing pushed,
+    // when the stack cannot grow.
+    static int runProtected(lua_State* L, lua_CFunction body, void* context, int results = 0);
+    static constexpr int kNoRoom = -1;
+    // Pushes the texts as strings, protected. On failure the call-error block is printed (the
+    // error value stays on top) and the result is false.
+    static bool pushTexts(lua_State* L, const std::vector<std::string>& texts);
 
     // Prints the call-error block for the error value on top of the stack.
     static void printCallError(lua_State* L, int status);

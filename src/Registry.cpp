@@ -97,8 +97,16 @@ void Registry::processDeletion() {
         } else if (GameObject::isLive(object->_parent)) {
             object->_parent->_children.removeAll(object);
         }
-        // Children that were not queued with it (new ones) must not keep pointing at it.
+        // Children that were not queued with it (new ones) must not keep pointing at it. They
+        // become root objects where they are: their world transform (the chain of local
+        // transforms up to the root, as of now) becomes their local one.
+        glm::mat4 parentWorld = object->_localTransform;
+        for (GameObject* p = object->_parent; p != nullptr && GameObject::isLive(p); p = p->_parent)
+            parentWorld = p->_localTransform * parentWorld;
         for (GameObject* child : object->getChildren()) {
+            child->_localTransform = parentWorld * child->_localTransform;
+            child->_worldTransform = child->_localTransform;
+            child->markDirty();
             child->_parent = nullptr;
             if (child->_state >= 1 && !_rootObjects.contains(child)) _rootObjects.push_back(child);
         }
@@ -114,10 +122,10 @@ GameObject* Registry::findObject(const std::string& name) const {
 }
 
 void Registry::destroyAllSoft() {
-    _rootObjects.walk([this](GameObject* root) {
-        // A kept root met again (it was cut loose by this very walk) stays as it is.
-        if (root->_state == 1) destroy(root, false);
-    });
+    // Every root, whatever its state: one already queued (or still new) gets destroy's
+    // "already marked" line. A kept root met again (cut loose by this very walk) is left as it is
+    // by destroy itself.
+    _rootObjects.walk([this](GameObject* root) { destroy(root, false); });
 }
 
 void Registry::moveForParentChange(GameObject* object, GameObject* newParent) {

@@ -171,8 +171,18 @@ TEST_F(Factory, LightForms) {
         EXPECT_EQ(light->_cosOuter, c.cosOuter) << c.call;
         obj->removeComponent(light);
     }
-    EXPECT_NEAR(std::cos(0.17453292f), 0.9848f, 1e-4f);
-    EXPECT_NEAR(std::cos(1.0122910f), 0.5299f, 1e-4f);
+    // The spot cones in degrees: 10 and 28 with the radius alone, 20 and 58 with a colour.
+    const struct {
+        const char* call;
+        double inner, outer;
+    } cones[] = {{"'spotlight', 5", 10.0, 28.0}, {"'spotlight', 0, 1, 0, 8", 20.0, 58.0}};
+    for (const auto& cone : cones) {
+        ASSERT_EQ(lua(std::string("obj:addComponent(") + cone.call + ")"), "") << cone.call;
+        LightComponent* light = all<LightComponent>(obj).at(0);
+        EXPECT_NEAR(std::acos(double(light->_cosInner)) * 180.0 / M_PI, cone.inner, 1e-4) << cone.call;
+        EXPECT_NEAR(std::acos(double(light->_cosOuter)) * 180.0 / M_PI, cone.outer, 1e-4) << cone.call;
+        obj->removeComponent(light);
+    }
 }
 
 TEST_F(Factory, ColliderForms) {

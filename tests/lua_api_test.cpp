@@ -149,14 +149,17 @@ TEST(LuaApi, MessagesBetweenScripts) {
     GameFolder game;
     game.scene(R"LUA(
 function init()
-  local a = gameObject.new(); a:setName("A"); a:addComponent("lua", "sender.lua")
-  local b = gameObject.new(); b:setName("B"); b:addComponent("lua", "receiver.lua")
+  local cam = gameObject.new(); cam:setName("Cam"); cam:addComponent("camera")
+  local a = gameObject.new(); a:setName("A"); a:setPos(0, 0, 50); a:addComponent("lua", "sender.lua")
+  local b = gameObject.new(); b:setName("B"); b:setPos(0, 0, 50); b:addComponent("lua", "receiver.lua")
   local c = gameObject.new(); c:setName("C"); c:addComponent("lua", "silent.lua")
 end
 )LUA");
     game.component("sender.lua", R"LUA(
-local done = false
+local done, frames, limited = false, 0, false
 function update()
+  frames = frames + 1
+  if frames == 10 then util.exitGame() end
   if done then return end
   done = true
   local b, c = gameObject.find("B"), gameObject.find("C")
@@ -169,23 +172,29 @@ function update()
   c:callFunction("greet")
   gameObject.find("A"):sendMessage("to myself")
   gameObject.find("A"):callFunction("selfcall")
+  -- Both objects are 50 away from the camera: the limit of 10 silences A's fixedupdate, not B's.
   b:setDistanceLimit(10)
+  limited = true
+  b:sendMessage("limit set")
   print("end of sender")
-  util.exitGame()
 end
+function fixedupdate() if limited then print("A fixedupdate within its limit") limited = false end end
 function onmessage(t) print("A got " .. t) end
 function selfcall(o) print("A selfcall from " .. o:getName()) end
 )LUA");
     game.component("receiver.lua", R"LUA(
-function onmessage(text) print("B got " .. text) end
+local limitSet = false
+function onmessage(text) print("B got " .. text) if text == "limit set" then limitSet = true end end
+function fixedupdate() if limitSet then print("B fixedupdate after the limit") limitSet = false end end
 function greet(from) print("B greeted by " .. from:getName()) end
 function fails(from) error("receiver failed") end
 )LUA");
     game.component("silent.lua", "-- defines nothing\n");
     auto run = runScene(game);
     for (const char* line : {"B got hello", "B got 42", "B greeted by A", "A got to myself", "A selfcall from A",
-                             "end of sender"})
+                             "end of sender", "B fixedupdate after the limit"})
         EXPECT_TRUE(run.hasLine(line)) << "missing: " << line << "\n" << run.out;
+    EXPECT_FALSE(run.hasLine("A fixedupdate within its limit")) << run.out;
     // Only the failing named function reports; missing functions and "onmessage" stay silent.
     EXPECT_EQ(run.countLines("Lua error: 2"), 1) << run.out;
     EXPECT_NE(run.out.find("receiver failed"), std::string::npos) << run.out;

@@ -95,14 +95,14 @@ TEST_F(LuaHost, ArgumentReaders) {
         }
     };
     push({"self", "1", "2", "3"});
-    EXPECT_EQ(script.readNumbers(), (std::vector<float>{3, 2, 1}));
+    EXPECT_EQ(script.readNumbers(), (std::vector<lua_Number>{3, 2, 1}));
     EXPECT_EQ(lua_gettop(L), 1) << "stops at the self object, leaving it";
     push({"1", "nil", "3"});
-    EXPECT_EQ(script.readNumbers(), (std::vector<float>{3}));
+    EXPECT_EQ(script.readNumbers(), (std::vector<lua_Number>{3}));
     push({"table", "'a", "4"});
     EXPECT_EQ(script.readStrings(), (std::vector<std::string>{"4", "a"}));
     push({"'x", "'7.5"});
-    EXPECT_EQ(script.readNumbers(), (std::vector<float>{7.5f, 0.0f})) << "text without a number form reads as 0";
+    EXPECT_EQ(script.readNumbers(), (std::vector<lua_Number>{7.5, 0.0})) << "text without a number form reads as 0";
     push({"'a", "true"});
     EXPECT_EQ(script.readStrings(), (std::vector<std::string>{})) << "a boolean has no text form and ends the list";
     push({"0", "false", "'no"});

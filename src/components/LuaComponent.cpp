@@ -47,37 +47,13 @@ LuaComponent* LuaComponent::fromState(lua_State* L) {
 }
 
 void LuaComponent::start() {
-    lua_State* L = _luaScript.state();
     {
         Entry entry(*this);
-        _luaScript.registerLibrary(objectStatics(), "test");
-        _luaScript.registerClass("orv.gameObject", objectMethods());
-        _luaScript.pushObject(_owner);
-        _luaScript.setGlobal("parent");
-        _luaScript.pushObject(nullptr);
-        _luaScript.setGlobal("nullobject");
-        _luaScript.registerLibrary(timeLibrary(), "time");
-        _luaScript.registerLibrary(objectStatics(), "gameObject");
-        _luaScript.registerLibrary(audioLibrary(), "audio");
-        _luaScript.registerClass("orv.keys", keyFunctions());
-
-        // The key table: a "keys" table the script defined is extended, not replaced. Fields are
-        // set raw, so a metatable the script gave its table cannot raise outside protected mode.
-        LuaScript::pushGlobal(L, "keys");
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_createtable(L, 0, kKeyCount);
-        }
-        for (int code = 0; code < kKeyCount; ++code) {
-            const std::string& name = keyNames[static_cast<size_t>(code)];
-            lua_pushlstring(L, name.data(), name.size());
-            lua_pushinteger(L, code);
-            lua_rawset(L, -3);
-        }
-        _luaScript.setGlobalTable("keys", "orv.keys");
-
-        _luaScript.registerLibrary(mouseLibrary(), "mouse");
-        _luaScript.registerLibrary(utilLibrary(), "util");
+        // A script may give its global table (or its "keys" table) metamethods that raise: the
+        // installs run protected and a failure is reported like any script error.
+        lua_State* L = _luaScript.state();
+        int status = LuaScript::runProtected(L, installInterface, this, LUA_MULTRET);
+        if (status != LUA_OK && status != LuaScript::kNoRoom) LuaScript::printCallError(L, status);
     }
     callGlobal("start");
 
@@ -88,6 +64,39 @@ void LuaComponent::start() {
         _referenceKind = ReferenceKind::Owner;
     }
     _reference = reference();
+}
+
+int LuaComponent::installInterface(lua_State* L) {
+    LuaComponent& self = *static_cast<LuaComponent*>(lua_touserdata(L, 1));
+    LuaScript& script = self._luaScript;
+    script.registerLibrary(objectStatics(), "test");
+    script.registerClass("orv.gameObject", objectMethods());
+    script.pushObject(self._owner);
+    script.setGlobal("parent");
+    script.pushObject(nullptr);
+    script.setGlobal("nullobject");
+    script.registerLibrary(timeLibrary(), "time");
+    script.registerLibrary(objectStatics(), "gameObject");
+    script.registerLibrary(audioLibrary(), "audio");
+    script.registerClass("orv.keys", keyFunctions());
+
+    // The key table: a "keys" table the script defined is extended, not replaced.
+    lua_getglobal(L, "keys");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, kKeyCount);
+    }
+    for (int code = 0; code < kKeyCount; ++code) {
+        lua_pushinteger(L, code);
+        lua_setfield(L, -2, keyNames[static_cast<size_t>(code)].c_str());
+    }
+    script.setGlobalTable("keys", "orv.keys");
+
+    script.registerLibrary(mouseLibrary(), "mouse");
+    script.registerLibrary(utilLibrary(), "util");
+    // The metatables registerClass left stay on the script's stack, as they would without the
+    // protected call (they show in the stack count of error blocks).
+    return lua_gettop(L) - 1;
 }
 
 GameObject* LuaComponent::reference() {
@@ -150,9 +159,8 @@ void LuaComponent::sendMessage(const std::string& text) {
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;
     LuaScript::pushGlobal(L, "onmessage");
-    lua_pushlstring(L, text.data(), text.size());
     // Not examined: the result or the error value (also "onmessage" missing) stays on the stack.
-    lua_pcall(L, 1, 1, 0);
+    if (LuaScript::pushTexts(L, {text})) lua_pcall(L, 1, 1, 0);
     if (entry.nested()) lua_settop(L, entry.base());
 }
 

@@ -86,6 +86,9 @@ private:
 
     enum class ReferenceKind { None, Owner, Object };
 
+    // The body of start's protected call (argument 1: the component): the libraries, the object
+    // methods, the globals "parent" and "nullobject" and the key table.
+    static int installInterface(lua_State* L);
     bool withinDistanceLimit();
     void forwardCollision(const char* name, CollisionInfo* info);
 

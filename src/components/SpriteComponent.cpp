@@ -6,6 +6,7 @@
 
 #include "GameObject.h"
 #include "ScreenDrawables.h"
+#include "core/AssetFile.h"
 
 namespace orv {
 
@@ -15,7 +16,7 @@ sf::Texture* loadSpriteTexture(const std::string& name) {
     auto found = cache->find(name);
     if (found != cache->end()) return found->second;
     auto* texture = new sf::Texture();
-    if (!texture->loadFromFile(name)) {
+    if (!isLoadableFile(name) || !texture->loadFromFile(name)) {
         delete texture;
         std::cout << "Error loading texture: " << name << std::endl;
         return nullptr;
@@ -29,8 +30,11 @@ SpriteComponent::SpriteComponent(const std::string& textureName) {
         _sprite = sf::Sprite(*texture);
         sf::Vector2u size = texture->getSize();
         _sprite.setOrigin(static_cast<float>(size.x) * 0.5f, static_cast<float>(size.y) * 0.5f);
+    } else {
+        // The internal check reports itself like the engine's other checks; the component stays
+        // attached with an empty sprite, which draws nothing.
+        std::cerr << "Assertion failed: tex != NULL" << std::endl;
     }
-    // Without a texture the sprite stays empty: the message above is the whole report.
     screenDrawables.push_back(&_sprite);
 }
 

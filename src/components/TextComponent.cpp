@@ -1,7 +1,7 @@
 #include "components/TextComponent.h"
 
 #include <algorithm>
-#include <locale>
+#include <string>
 
 #include "GameObject.h"
 #include "ScreenDrawables.h"
@@ -21,7 +21,14 @@ TextComponent::TextComponent() {
 
 TextComponent::~TextComponent() { leaveScreen(); }
 
-void TextComponent::setText(const std::string& text) { _text.setString(sf::String(text, std::locale())); }
+void TextComponent::setText(const std::string& text) {
+    // One character per byte, taken as Latin-1 (byte value = code point): converting through the
+    // C locale would drop every byte from 0x80 up.
+    std::basic_string<sf::Uint32> characters;
+    characters.reserve(text.size());
+    for (unsigned char byte : text) characters.push_back(byte);
+    _text.setString(sf::String(characters));
+}
 
 void TextComponent::start() {
     if (_owner == nullptr) return;

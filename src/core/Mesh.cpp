@@ -11,6 +11,8 @@
 #include <iostream>
 #include <memory>
 
+#include "core/AssetFile.h"
+
 namespace orv {
 
 namespace {
@@ -167,7 +169,7 @@ Mesh* Mesh::loadObj(const std::string& path) {
 
 Mesh* Mesh::readObj(const std::string& path) {
     std::cout << "Loading " << path << "..." << std::flush;
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = isLoadableFile(path) ? std::fopen(path.c_str(), "r") : nullptr;
     if (!file) {
         std::cout << "Could not read " << path << std::endl;
         return nullptr;

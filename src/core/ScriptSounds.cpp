@@ -1,8 +1,8 @@
 #include "core/ScriptSounds.h"
 
-#include <AL/alc.h>
+#include "core/AssetFile.h"
 
-#include <filesystem>
+#include <AL/alc.h>
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/Sound.hpp>
@@ -28,11 +28,6 @@ bool noDevice() { return alcGetCurrentContext() == nullptr; }
 
 sf::Music* musicStream = nullptr;
 
-bool isRegularFile(const std::string& fileName) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(fileName, error);
-}
-
 sf::Music& music() {
     if (musicStream == nullptr) musicStream = new sf::Music();
     return *musicStream;
@@ -45,7 +40,7 @@ sf::Sound* loadScriptSound(const std::string& fileName) {
     if (found != scriptSounds().end()) return found->second;
     auto* buffer = new sf::SoundBuffer();
     // SFML's decoders spin forever on a folder name: only regular files are handed to them.
-    if (!isRegularFile(fileName) || !buffer->loadFromFile(fileName)) {
+    if (!isLoadableFile(fileName) || !buffer->loadFromFile(fileName)) {
         delete buffer;
         std::cout << "Error loading sound file: " << fileName << std::endl;
         return nullptr;
@@ -86,7 +81,15 @@ void playScriptSound(const std::string& fileName) {
 
 void streamMusic(const std::string& fileName) {
     if (noDevice()) return;
-    if (isRegularFile(fileName) && music().openFromFile(fileName)) music().play();
+    // A track that cannot be opened stops the current one, as a failing open does in SFML. Names
+    // that are no readable regular file never reach SFML (its decoders spin on a folder) and get
+    // the line SFML prints for a missing file.
+    if (!isLoadableFile(fileName)) {
+        music().stop();
+        std::cerr << "Failed to open sound file \"" << fileName << "\" (couldn't open stream)" << std::endl;
+        return;
+    }
+    if (music().openFromFile(fileName)) music().play();
 }
 
 void stopMusic() {

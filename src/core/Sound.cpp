@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/AssetFile.h"
+
 namespace orv {
 
 const char* alErrorName(ALenum code) {
@@ -35,14 +37,20 @@ Sound::Sound(const std::string& path) {
         std::cout << alErrorName(pending) << std::endl;
     }
 
-    ALvoid* data = alutLoadMemoryFromFile(path.c_str(), &_format, &_dataSize, &_frequency);
-    ALenum alutError = alutGetError();
-    if (data != nullptr) {
-        alGenBuffers(1, &_buffer);
-        alBufferData(_buffer, _format, data, _dataSize, static_cast<ALsizei>(_frequency));
-        // OpenAL keeps its own copy of the samples; ALUT's copy is ours to release.
-        std::free(data);
+    // A folder, a device, a FIFO or an unreadable file is reported as ALUT reports a missing
+    // file, without handing it to ALUT (reading a FIFO would block).
+    ALvoid* data = nullptr;
+    ALenum alutError = ALUT_ERROR_IO_ERROR;
+    if (isLoadableFile(path)) {
+        data = alutLoadMemoryFromFile(path.c_str(), &_format, &_dataSize, &_frequency);
+        alutError = alutGetError();
     }
+    // The buffer is filled whatever ALUT delivered: after a failed load OpenAL's complaint about
+    // the empty data is part of the report below.
+    alGenBuffers(1, &_buffer);
+    alBufferData(_buffer, _format, data, data != nullptr ? _dataSize : 0, static_cast<ALsizei>(_frequency));
+    // OpenAL keeps its own copy of the samples; ALUT's copy is ours to release.
+    std::free(data);
     ALenum alError = alGetError();
     _alError = alError;
     _alutError = alutError;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/AssetFile.h"
 #include "core/nv_dds.h"
 
 namespace orv {
@@ -99,6 +100,8 @@ Texture* Texture::load(const std::string& original) {
 }
 
 Texture* Texture::loadDDS(const std::string& path) {
+    // Anything but a readable regular file reads as nothing, like a missing one (a FIFO would block).
+    if (!isLoadableFile(path)) throw std::runtime_error("not a DDS file");
     std::ifstream file(path, std::ios::binary);
     nv_dds::DdsImage image;
     image.load(file);  // throws with the reason
@@ -147,7 +150,7 @@ Texture* Texture::loadDDS(const std::string& path) {
 
 Texture* Texture::loadPNG(const std::string& path) {
     sf::Image image;
-    if (!image.loadFromFile(path)) throw std::runtime_error("PNG could not be loaded: " + path);
+    if (!isLoadableFile(path) || !image.loadFromFile(path)) throw std::runtime_error("PNG could not be loaded: " + path);
     image.flipVertically();
 
     auto texture = std::make_unique<Texture>();

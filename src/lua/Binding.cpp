@@ -49,15 +49,23 @@ void pushObject(lua_State* L, GameObject* object) {
     luaL_setmetatable(L, kObjectMeta);
 }
 
-int takeNumbers(lua_State* L, float* out, int count) {
-    std::vector<float> values = LuaScript::readNumbers(L);
+namespace {
+
+template <typename T>
+int takeLastNumbers(lua_State* L, T* out, int count) {
+    std::vector<lua_Number> values = LuaScript::readNumbers(L);
     int found = static_cast<int>(values.size());
     // values[0] is the last argument: the last `count` arguments in script order are
     // values[count-1] .. values[0].
     if (found >= count)
-        for (int i = 0; i < count; ++i) out[i] = values[static_cast<size_t>(count - 1 - i)];
+        for (int i = 0; i < count; ++i) out[i] = static_cast<T>(values[static_cast<size_t>(count - 1 - i)]);
     return found;
 }
+
+}  // namespace
+
+int takeNumbers(lua_State* L, float* out, int count) { return takeLastNumbers(L, out, count); }
+int takeNumbers(lua_State* L, double* out, int count) { return takeLastNumbers(L, out, count); }
 
 int takeBools(lua_State* L, bool* out, int count) {
     std::vector<bool> values = LuaScript::readBools(L);

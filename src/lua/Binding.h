@@ -39,6 +39,8 @@ void pushObject(lua_State* L, GameObject* object);
 // `count` of them into out in script order. Returns how many numbers the reader found; when
 // that is fewer than count, out is left untouched.
 int takeNumbers(lua_State* L, float* out, int count);
+// The same without narrowing, for values that are truncated to integers (key codes, buttons).
+int takeNumbers(lua_State* L, double* out, int count);
 // The same for flags.
 int takeBools(lua_State* L, bool* out, int count);
 // The last argument's text, or nothing when the reader finds none.

@@ -24,22 +24,22 @@ FluorescentMaterial* fluorescentTarget(GameObject* object) {
 // "setFluorReaction" (value): the value truncated toward zero becomes "selectionMult".
 int luaSetFluorReaction(lua_State* L) {
     GameObject* self = checkSelf(L);
-    std::vector<float> values = LuaScript::readNumbers(L);  // last argument first
+    std::vector<lua_Number> values = LuaScript::readNumbers(L);  // last argument first
     FluorescentMaterial* material = fluorescentTarget(self);
-    // Without a value there is nothing to set.
+    // Without a value there is nothing to set. Truncated before narrowing: 0.99999999 gives 0.
     if (material == nullptr || values.empty()) return 0;
-    material->_selectionMult = std::trunc(values[0]);
+    material->_selectionMult = static_cast<float>(std::trunc(values[0]));
     return 0;
 }
 
 // "setFluorEmission" (red, green, blue, strength): replaces the glow.
 int luaSetFluorEmission(lua_State* L) {
     GameObject* self = checkSelf(L);
-    std::vector<float> values = LuaScript::readNumbers(L);  // strength, blue, green, red
+    std::vector<lua_Number> values = LuaScript::readNumbers(L);  // strength, blue, green, red
     FluorescentMaterial* material = fluorescentTarget(self);
     // Fewer than four numbers would leave the glow half-written: the call is ignored.
     if (material == nullptr || values.size() < 4) return 0;
-    material->_glow = glm::vec4(values[3], values[2], values[1], values[0]);
+    material->_glow = glm::vec4(float(values[3]), float(values[2]), float(values[1]), float(values[0]));
     return 0;
 }
 

@@ -123,7 +123,7 @@ const luaL_Reg kAudio[] = {
 // A code outside the table (after the 8-bit reduction) is no key and reads as false.
 template <const std::array<bool, kKeyCount + 1>& State>
 int keyQuery(lua_State* L, const char* name) {
-    float code = 0.0f;
+    double code = 0.0;  // truncated as read: 100.99999999 is key 100
     int found = takeNumbers(L, &code, 1);
     if (found < 1) return argumentError(L, name, "a key code", found);
     int key = keyCodeFromNumber(code);
@@ -155,7 +155,7 @@ const luaL_Reg kKeys[] = {{"pressed", keyPressed},
 
 template <const std::array<bool, 2>& State>
 int buttonQuery(lua_State* L, const char* name) {
-    float value = 0.0f;
+    double value = 0.0;  // truncated as read: 0.99999999 is the left button
     int found = takeNumbers(L, &value, 1);
     if (found < 1) return argumentError(L, name, "a button", found);
     int button = mouseButtonFromNumber(value);

@@ -50,33 +50,43 @@ int luaIsPlaying(lua_State* L) {
 // the component when the object has none. The sound stays stopped.
 int luaSetSound(lua_State* L) {
     GameObject* self = checkSelf(L);
-    std::vector<std::string> args = LuaScript::readStrings(L);  // last argument first
-    if (args.empty()) return luaL_error(L, "setSound needs a sound file name");
-    const std::string& name = args.size() >= 2 ? args[1] : args[0];
-    float rolloff = 1.0f;
-    bool hasRolloff = false;
-    if (args.size() >= 2) {
-        hasRolloff = parseFloat(args[0], rolloff);
-        // A rolloff that is not a number is left out; the sound is still set.
-        if (!hasRolloff) std::cout << "setSound: rolloff \"" << args[0] << "\" is not a number, ignored" << std::endl;
+    bool missingName = false;
+    {
+        // The Lua error for a missing name is raised after this block: it unwinds with longjmp,
+        // which would skip the destructors of the strings read here.
+        std::vector<std::string> args = LuaScript::readStrings(L);  // last argument first
+        if (args.empty()) {
+            missingName = true;
+        } else {
+            const std::string& name = args.size() >= 2 ? args[1] : args[0];
+            float rolloff = 1.0f;
+            bool hasRolloff = false;
+            if (args.size() >= 2) {
+                hasRolloff = parseFloat(args[0], rolloff);
+                // A rolloff that is not a number is left out; the sound is still set.
+                if (!hasRolloff)
+                    std::cout << "setSound: rolloff \"" << args[0] << "\" is not a number, ignored" << std::endl;
+            }
+            if (auto* sound = self->getComponent<SoundComponent>()) {
+                if (hasRolloff) sound->setRolloff(rolloff);
+                sound->setSound(name);
+            } else {
+                auto* created = new SoundComponent(name);
+                if (hasRolloff) created->setRolloff(rolloff);
+                self->addComponent(created);
+            }
+        }
     }
-    if (auto* sound = self->getComponent<SoundComponent>()) {
-        if (hasRolloff) sound->setRolloff(rolloff);
-        sound->setSound(name);
-    } else {
-        auto* created = new SoundComponent(name);
-        if (hasRolloff) created->setRolloff(rolloff);
-        self->addComponent(created);
-    }
+    if (missingName) return luaL_error(L, "setSound needs a sound file name");
     return 0;
 }
 
 // "stopSound" ([seconds]): fades out over the seconds, 0.1 by default; the source keeps playing.
 int luaStopSound(lua_State* L) {
     GameObject* self = checkSelf(L);
-    std::vector<float> args = LuaScript::readNumbers(L);
+    std::vector<lua_Number> args = LuaScript::readNumbers(L);
     if (auto* sound = self->getComponent<SoundComponent>()) {
-        sound->fadeOut(args.empty() ? 0.1f : args[0]);
+        sound->fadeOut(args.empty() ? 0.1f : static_cast<float>(args[0]));
     } else {
         std::cout << "ATTEMPTED TO STOP A SOUND THAT DOES NOT EXIST " << std::endl;
     }
@@ -86,12 +96,12 @@ int luaStopSound(lua_State* L) {
 // "setVolume" ([volume]): sets the volume; without an argument it fades out over 0.1 seconds.
 int luaSetVolume(lua_State* L) {
     GameObject* self = checkSelf(L);
-    std::vector<float> args = LuaScript::readNumbers(L);
+    std::vector<lua_Number> args = LuaScript::readNumbers(L);
     if (auto* sound = self->getComponent<SoundComponent>()) {
         if (args.empty())
             sound->fadeOut(0.1f);
         else
-            sound->setVolume(args[0]);
+            sound->setVolume(static_cast<float>(args[0]));
     } else {
         std::cout << "ATTEMPTED TO CHANGE VOLUME ON A NON-EXISTANT SOUND " << std::endl;
     }

@@ -1,0 +1,13 @@
+#pragma once
+// Whether a path names a file an asset loader may open.
+#include <string>
+
+namespace orv {
+
+// True for an existing regular file (symbolic links followed) that can be opened for reading.
+// Loaders treat everything else as a missing file: a folder (the C library opens one and reports a
+// size of 2^63 - 1), an empty name (which leaves the asset folder itself), a device or a FIFO
+// (opening one blocks or never ends), or a file without read permission.
+bool isLoadableFile(const std::string& path);
+
+}  // namespace orv
