@@ -36,7 +36,7 @@ bool divergenceReported = false;
 
 sf::Mouse::Button buttonOf(int button) { return button == 0 ? sf::Mouse::Left : sf::Mouse::Right; }
 
-void log(TapeStream s, uint32_t w) { recordFrame[s].push_back(w); }
+void note(TapeStream s, uint32_t w) { recordFrame[s].push_back(w); }
 
 // The next `n` recorded words of a stream in the current frame, or null when the replay asks
 // for more than was recorded (the scene no longer does what it did): then the device's neutral
@@ -120,7 +120,7 @@ bool frameClock(uint32_t& micros) {
                 recordFrame = TapeFrame();
             }
             frameStarted = true;
-            log(TapeStream::FrameTime, micros - lastFrameStamp);  // modulo 2^32, as the frame timer takes it
+            note(TapeStream::FrameTime, micros - lastFrameStamp);  // modulo 2^32, as the frame timer takes it
             lastFrameStamp = micros;
             return true;
         case Mode::Replay:
@@ -151,7 +151,7 @@ uint32_t clockMicros() {
             return liveClock();
         case Mode::Record: {
             uint32_t micros = liveClock();
-            log(TapeStream::Clock, micros);
+            note(TapeStream::Clock, micros);
             return micros;
         }
         case Mode::Replay:
@@ -168,10 +168,10 @@ bool nextEvent(sf::Window& window, sf::Event& event) {
         case Mode::Record:
             if (!window.pollEvent(event)) return false;
             if (event.type == sf::Event::Closed) {
-                for (uint32_t w : {static_cast<uint32_t>(TapeEvent::Close), 0u, 0u}) log(TapeStream::Events, w);
+                for (uint32_t w : {static_cast<uint32_t>(TapeEvent::Close), 0u, 0u}) note(TapeStream::Events, w);
             } else if (event.type == sf::Event::Resized) {
                 for (uint32_t w : {static_cast<uint32_t>(TapeEvent::Resize), event.size.width, event.size.height})
-                    log(TapeStream::Events, w);
+                    note(TapeStream::Events, w);
             }
             return true;
         case Mode::Replay:
@@ -205,7 +205,7 @@ bool gameHasFocus(const sf::Window& window) {
             return window.hasFocus() && !overlayHoldsInput;
         case Mode::Record: {
             bool focus = window.hasFocus() && !overlayHoldsInput;
-            log(TapeStream::Focus, focus ? 1 : 0);
+            note(TapeStream::Focus, focus ? 1 : 0);
             return focus;
         }
         case Mode::Replay:
@@ -225,7 +225,7 @@ std::array<bool, 101> keyboard() {
             uint32_t words[4] = {};
             for (int k = 0; k < 101; ++k)
                 if (down[static_cast<size_t>(k)]) words[k / 32] |= 1u << (k % 32);
-            for (uint32_t w : words) log(TapeStream::Keyboard, w);
+            for (uint32_t w : words) note(TapeStream::Keyboard, w);
             return down;
         }
         case Mode::Replay:
@@ -242,7 +242,7 @@ bool mouseButton(int button) {
             return sf::Mouse::isButtonPressed(buttonOf(button));
         case Mode::Record: {
             bool down = sf::Mouse::isButtonPressed(buttonOf(button));
-            log(TapeStream::MouseButton, down ? 1 : 0);
+            note(TapeStream::MouseButton, down ? 1 : 0);
             return down;
         }
         case Mode::Replay:
@@ -262,8 +262,8 @@ sf::Vector2i taped(TapeStream s, Read read) {
             return read();
         case Mode::Record: {
             sf::Vector2i v = read();
-            log(s, static_cast<uint32_t>(v.x));
-            log(s, static_cast<uint32_t>(v.y));
+            note(s, static_cast<uint32_t>(v.x));
+            note(s, static_cast<uint32_t>(v.y));
             return v;
         }
         case Mode::Replay:
