@@ -116,7 +116,7 @@ void expectSameLines(const EngineRun& recorded, const EngineRun& replayed) {
 }
 
 // A short run recorded without input, for the tests of the file itself.
-std::string recordShortRun(const GameFolder& game) {
+std::string recordShortRun(const GameFolder& game, EngineRun* recorded = nullptr) {
     game.component("count.lua", R"(
 local n = 0
 function fixedupdate() n = n + 1; if n == 30 then print("counted"); util.exitGame() end end
@@ -125,6 +125,7 @@ function fixedupdate() n = n + 1; if n == 30 then print("counted"); util.exitGam
     std::string file = game.path() + "/short.rec";
     EngineRun run = runOrv(game.path(), "--record " + shellQuoted(file), game.path() + "/short");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    if (recorded != nullptr) *recorded = run;
     return readText(file);
 }
 
@@ -186,12 +187,18 @@ TEST(RecordReplay, ReplayPrintsTheRecordedRunsLines) {
     EngineRun fast = runOrv(game.path(), "--replay " + shellQuoted(recording) + " --fast", game.path() + "/fast", 90, env);
     ASSERT_EQ(fast.exitCode, 0) << fast.out << fast.err;
     expectSameLines(run, fast);
+}
 
-    // At the recorded pace, and with the game folder given on the command line.
-    EngineRun paced = runOrv("/", "--replay " + shellQuoted(recording) + " " + shellQuoted(game.path()),
-                             game.path() + "/paced", 90, env);
+// At the recorded pace, started from another folder with the game folder on the command line.
+TEST(RecordReplay, PacedReplayOfAGameFolderGiven) {
+    GameFolder game;
+    EngineRun recorded;
+    recordShortRun(game, &recorded);
+    EngineRun paced = runOrv("/", "--replay " + shellQuoted(game.path() + "/short.rec") + " " + shellQuoted(game.path()),
+                             game.path() + "/paced");
     ASSERT_EQ(paced.exitCode, 0) << paced.out << paced.err;
-    expectSameLines(run, paced);
+    EXPECT_TRUE(paced.hasLine("counted")) << paced.out;
+    expectSameLines(recorded, paced);
 }
 
 TEST(RecordReplay, DamagedOrTruncatedRecordingsAreRefused) {
