@@ -83,7 +83,7 @@ std::string kindOf(const StaticBehaviour* c) {
 
 float percentile(std::vector<float> values, double p) {
     if (values.empty()) return 0.0f;
-    size_t k = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size()))) ;
+    size_t k = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size())));
     k = std::clamp<size_t>(k, 1, values.size()) - 1;
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
     return values[k];
