@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the game (from its folder game/). With a display, the window opens for
-# a person to play. Without one, the game plays itself under Xvfb: an autopilot drives keys and
-# mouse along a fixed route and leaves screenshots and the console log in autopilot-out/.
+# a person to play. Without one, the game plays itself under Xvfb: the autopilot plays the win route,
+# steering by the game's console reports, and leaves screenshots and the logs in autopilot-out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build

@@ -5,6 +5,8 @@
 
 #include <SFML/Window/Mouse.hpp>
 
+#include "Input.h"
+
 namespace orv::ImGuiSfml {
 
 namespace {
@@ -74,10 +76,11 @@ void update(sf::RenderWindow& window, sf::Time dt) {
         sf::Vector2i mouse = sf::Mouse::getPosition(window);
         io.MousePos = ImVec2(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     }
-    // The cursor's visibility and shape follow Dear ImGui's wish every frame.
+    // The cursor's visibility and shape follow Dear ImGui's wish every frame, except that a cursor
+    // hidden by the mouse lock stays hidden (otherwise the lock could never hide it).
     if (!(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)) {
         ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
-        window.setMouseCursorVisible(!io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
+        window.setMouseCursorVisible(!cursorHiddenByLock && !io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
     }
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();

@@ -42,6 +42,7 @@ std::array<bool, 2> mouseWentUp{};
 sf::Vector2i mousePosition{};
 sf::Vector2i previousMousePosition{};
 bool mouseLocked = true;
+bool cursorHiddenByLock = false;
 
 void sampleInput() {
     bool anyHeld = false, anyDown = false, anyUp = false;
@@ -93,8 +94,11 @@ void sampleMouse(sf::Window& window) {
 
 void setMouseLock(sf::Window& window, bool locked) {
     mouseLocked = locked;
+    cursorHiddenByLock = locked;
     window.setMouseCursorVisible(!locked);
 }
+
+void setMouseGrab(sf::Window& window, bool grabbed) { window.setMouseCursorGrabbed(grabbed); }
 
 void toggleMouseLock(sf::Window& window) { setMouseLock(window, !mouseLocked); }
 

@@ -24,6 +24,9 @@ extern std::array<bool, 2> mouseWentUp;
 extern sf::Vector2i mousePosition;
 extern sf::Vector2i previousMousePosition;
 extern bool mouseLocked;
+// Whether the last lock operation hid the cursor (the lock was turned on); the overlay binding,
+// which sets the cursor's visibility every frame, keeps it hidden then.
+extern bool cursorHiddenByLock;
 
 // Polls keys and mouse buttons; once per fixed step while the window has the focus.
 void sampleInput();
@@ -31,5 +34,8 @@ void sampleInput();
 void sampleMouse(sf::Window& window);
 void setMouseLock(sf::Window& window, bool locked);
 void toggleMouseLock(sf::Window& window);
+// Confines the pointer to the window (true) or lets it leave (false). The window system releases
+// the grab while the window lacks the focus and takes it again when the focus returns.
+void setMouseGrab(sf::Window& window, bool grabbed);
 
 }  // namespace orv

@@ -59,6 +59,34 @@ struct Recording {
             if (std::fabs(left[i]) > level || std::fabs(right[i]) > level) return static_cast<double>(i) / rate;
         return -1.0;
     }
+    // The recording as a sequence of labelled stretches, each label from `classify` (rms, zero
+    // crossings per second) over 20 ms windows; stretches shorter than `minWindows` windows (the
+    // mixed windows at a change; for silence, the gap of a stream's start) and empty labels are
+    // dropped, and equal neighbours merge. For checks of what is heard in which order, whatever
+    // the machine's timing.
+    std::vector<std::string> stretches(const std::function<std::string(double, double)>& classify,
+                                       int minWindows = 2, int minSilenceWindows = 10) const {
+        std::vector<std::string> out;
+        std::string current;
+        int length = 0;
+        auto close = [&] {
+            int needed = current == "silence" ? minSilenceWindows : minWindows;
+            if (length >= needed && !current.empty() && (out.empty() || out.back() != current))
+                out.push_back(current);
+        };
+        for (double t = 0.0; t + 0.02 <= seconds(); t += 0.02) {
+            std::string label = classify(rmsBoth(t, t + 0.02), crossingRate(t, t + 0.02));
+            if (label == current) {
+                ++length;
+                continue;
+            }
+            close();
+            current = label;
+            length = 1;
+        }
+        close();
+        return out;
+    }
     // Zero crossings per second of the left+right sum over [from, to).
     double crossingRate(double from, double to) const {
         size_t a = static_cast<size_t>(from * rate), b = std::min(left.size(), static_cast<size_t>(to * rate));

@@ -2,6 +2,8 @@
 // the engine's audio start-up as a player sees it on the console.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "GameFolder.h"
 #include "audio_recording.h"
 
@@ -16,41 +18,51 @@ TEST(AudioScriptSounds, PlayStreamAndStopAreHeard) {
     ASSERT_TRUE(scratch.makeSound("low.wav", "synth 3 sine 200"));
     ASSERT_TRUE(scratch.makeSound("high.wav", "synth 3 sine 1600"));
     std::string blip = scratch.path("blip.wav"), low = scratch.path("low.wav"), high = scratch.path("high.wav");
+    std::string folder = scratch.path("music.ogg");
+    std::filesystem::create_directory(folder);
     ChildRun run = runAudioChild(scratch, scratch.waveConfig("hrtf = false"), [&] {
         stopMusic();  // nothing opened yet: nothing happens
         preloadScriptSound(blip);
         playScriptSound(blip);
-        stepFor(0.25);
+        stepFor(0.5);
         playScriptSound(blip);
         playScriptSound(scratch.path("missing.wav"));
         playScriptSound(scratch.path("missing.wav"));
-        stepFor(0.25);
+        stepFor(0.5);
         streamMusic(low);
-        stepFor(0.3);
+        stepFor(0.6);
         streamMusic(scratch.path("nomusic.ogg"));  // cannot be opened: plays nothing
         streamMusic(high);
-        stepFor(0.3);
+        stepFor(0.6);
         stopMusic();
-        stepFor(0.3);
+        stepFor(0.6);
+        streamMusic(low);
+        stepFor(0.6);
+        streamMusic(folder);  // a folder cannot be opened either: the low track stops
+        stepFor(0.6);
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.count("Successfully loaded sound file: " + blip + "\n"), 1) << run.out;
     EXPECT_EQ(run.count("Error loading sound file: " + scratch.path("missing.wav") + "\n"), 2) << run.out;
 
+    // What is heard, in order, told by loudness and pitch rather than by times: a busy machine
+    // delays each start by a varying amount. Each stretch lasts half a second or more; gaps
+    // shorter than a quarter of a second (a stream's start) do not count as silence.
     Recording rec = scratch.recording();
-    double t0 = rec.onset(0.01);
-    ASSERT_GT(t0, 0.0) << "nothing recorded";
-    // Two blips, 0.25 s apart, with silence between them and after them.
-    double second = rec.onset(0.01, t0 + 0.12);
-    EXPECT_NEAR(second - t0, 0.25, 0.06);
-    EXPECT_LT(rec.rmsBoth(t0 + 0.1, second - 0.02), 0.002);
-    double music = rec.onset(0.01, second + 0.12);
-    EXPECT_NEAR(music - second, 0.25, 0.08);
-    // The low track, then the high one: the crossing rate goes from ~400/s to ~3200/s.
-    EXPECT_NEAR(rec.crossingRate(music + 0.05, music + 0.25), 400, 80);
-    EXPECT_NEAR(rec.crossingRate(music + 0.4, music + 0.55), 3200, 400);
-    EXPECT_GT(rec.rmsBoth(music + 0.4, music + 0.55), 0.05);
-    EXPECT_LT(rec.rmsBoth(music + 0.7, music + 0.85), 0.002) << "stop ends the music";
+    auto sequence = rec.stretches([](double rms, double crossings) -> std::string {
+        if (rms < 0.002) return "silence";
+        if (rms < 0.05) return "";  // fading edges
+        if (std::fabs(crossings - 400) < 100) return "low";
+        if (std::fabs(crossings - 1600) < 300) return "blip";
+        if (std::fabs(crossings - 3200) < 500) return "high";
+        return "";
+    }, 2, 12);
+    // Leading silence (before the first sound) is not part of the scenario.
+    if (!sequence.empty() && sequence.front() == "silence") sequence.erase(sequence.begin());
+    // Two blips with silence between; the low track, then the high one; "stop" ends it; the low
+    // track again, ended by a stream that cannot be opened.
+    EXPECT_EQ(sequence, (std::vector<std::string>{"blip", "silence", "blip", "silence", "low", "high", "silence",
+                                                   "low", "silence"}));
 }
 
 // The engine's start-up on a device with HRTFs, none of them named "48000": the lines in order.
@@ -103,12 +115,17 @@ end
     game.component("driver.lua", R"(
 local steps = 0
 local source
+local rendered = false
 function start()
     source = gameObject.new()
     source:setPos(-2, 0, 0)
     source:setSound("tone.wav")
 end
+-- Sounds are placed with the view of the camera's last render pass: the steps are counted from
+-- the first pass on (a slow first frame may run many steps before it).
+function onrender() rendered = true end
 function fixedupdate()
+    if not rendered then return end
     steps = steps + 1
     if steps == 10 then source:playSound() end
     if steps == 40 then source:stopSound(0.2) end
@@ -122,9 +139,13 @@ end
     Recording rec = scratch.recording();
     double t0 = rec.onset(0.01);
     ASSERT_GT(t0, 0.0) << "nothing recorded";
-    // Measured once the source is surely placed: a slow (sanitized) first frame may start it centred.
     EXPECT_GT(rec.rms(1, t0 + 0.06, t0 + 0.16), 1.4 * rec.rms(0, t0 + 0.06, t0 + 0.16)) << "on the right";
     double playing = rec.rmsBoth(t0 + 0.05, t0 + 0.2);
     EXPECT_GT(playing, 0.05);
-    EXPECT_LT(rec.rmsBoth(t0 + 0.55, t0 + 0.7), 0.1 * playing) << "faded out";
+    // The fade (0.2 s from 0.25 s after the start) silences the 2-second tone long before its end.
+    double quiet = -1.0;
+    for (double t = t0 + 0.2; quiet < 0.0 && t + 0.05 < rec.seconds(); t += 0.01)
+        if (rec.rmsBoth(t, t + 0.05) < 0.1 * playing) quiet = t;
+    EXPECT_GT(quiet, 0.0) << "faded out";
+    EXPECT_LT(quiet, t0 + 1.5) << "faded out before the tone's end";
 }

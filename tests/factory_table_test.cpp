@@ -330,6 +330,19 @@ TEST_F(Factory, TextsAndSetText) {
     EXPECT_EQ(all<TextComponent>(obj).size(), 1u);
     EXPECT_EQ(text->_text.getString().toAnsiString(), "42");
     EXPECT_NE(lua("obj:setText()").find("setText: needs a text, found 0 argument(s)"), std::string::npos);
+    // Every byte is one character, taken as Latin-1: bytes from 0x80 up are kept, not dropped.
+    const struct {
+        const char* call;
+        std::basic_string<sf::Uint32> shown;
+    } texts[] = {
+        {"obj:setText('caf\\233')", {'c', 'a', 'f', 0xE9}},
+        {"obj:setText('\\128\\255x')", {0x80, 0xFF, 'x'}},
+        {"obj:setText('\\195\\169')", {0xC3, 0xA9}},  // UTF-8 bytes are two characters
+    };
+    for (const auto& t : texts) {
+        ASSERT_EQ(lua(t.call), "") << t.call;
+        EXPECT_EQ(text->_text.getString().toUtf32(), t.shown) << t.call;
+    }
 
     // On an object without a text, "setText" makes one at the constructor's size 24.
     auto* other = new GameObject(nullptr);

@@ -1,6 +1,5 @@
 // The fluorescent light component: how it measures the spot lights of the lights block, how its
 // glow level rises and decays, what it writes into the material, and the glow on screen.
-#include <chrono>
 #include <cmath>
 
 #include "components/CameraComponent.h"
@@ -165,18 +164,22 @@ TEST_F(FluorRender, GlowsBrighterAfterASpotLightAndFadesAfter) {
     fluor->_decay = 0.1f;
     quad->addComponent(fluor);
 
+    // The level moves with the frame time, so the passes are run with a chosen one: wall-clock
+    // frames on a busy machine (or under the sanitizers) would move it by however long they took.
     auto runFor = [](double seconds) {
         Frame last;
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        do last = renderFrame();
-        while (std::chrono::steady_clock::now() < until);
+        deltaTime = 0.02f;
+        for (int pass = 0; pass < static_cast<int>(seconds / 0.02 + 0.5); ++pass) last = renderPass();
         return last;
     };
-    // A slow first frame (as under the sanitizers) may already raise the level a little.
-    int before = renderFrame().centre().g;
-    EXPECT_LT(before, 40);
+    renderFrame();  // registers the objects and starts the components; its frame time is whatever it was
+    fluor->_level = 0.0f;
+    deltaTime = 0.0f;
+    renderPass();  // the mesh still draws the glow written before the reset; this pass writes level 0
+    int before = renderPass().centre().g;
+    EXPECT_LT(before, 10);
     // Lit: the excitation is capped at 1, so the level climbs by 0.9 per second.
-    Frame lit = runFor(0.4);
+    Frame lit = runFor(0.5);
     float litLevel = fluor->_level;
     EXPECT_GT(litLevel, 0.3f);
     EXPECT_GT(lit.centre().g, before + 30) << describe(lit.centre());
@@ -185,7 +188,7 @@ TEST_F(FluorRender, GlowsBrighterAfterASpotLightAndFadesAfter) {
     // The light goes out: the level decays and the quad darkens again.
     holder->removeComponent(light);
     fluor->_decay = 2.0f;
-    Frame faded = runFor(0.4);
+    Frame faded = runFor(0.5);
     EXPECT_LT(fluor->_level, litLevel);
     EXPECT_LT(faded.centre().g, lit.centre().g - 20) << describe(faded.centre());
 }

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "GameFolder.h"
+#include "Input.h"
 #include "LuaScript.h"
+#include "lua/ScriptLibraries.h"
 
 using orv::LuaScript;
 namespace fs = std::filesystem;
@@ -89,6 +91,8 @@ TEST_F(LuaHost, ArgumentReaders) {
             else if (kind == "table") lua_newtable(L);
             else if (kind == "true") lua_pushboolean(L, 1);
             else if (kind == "false") lua_pushboolean(L, 0);
+            else if (kind == "userdata") lua_newuserdata(L, 8);
+            else if (kind == "thread") lua_newthread(L);
             else if (kind[0] == '\'') lua_pushstring(L, kind.substr(1).c_str());
             else if (kind.find('.') == std::string::npos) lua_pushinteger(L, std::stoll(kind));
             else lua_pushnumber(L, std::stod(kind));
@@ -109,6 +113,45 @@ TEST_F(LuaHost, ArgumentReaders) {
     EXPECT_EQ(script.readBools(), (std::vector<bool>{true, false, true}));
     push({});
     EXPECT_TRUE(script.readNumbers().empty());
+    // Full userdata and threads are values: 0 as numbers, true as flags; only nil, functions,
+    // objects and tables end the list.
+    push({"self", "1", "userdata", "thread", "2"});
+    EXPECT_EQ(script.readNumbers(), (std::vector<lua_Number>{2, 0, 0, 1}));
+    push({"self", "false", "userdata", "thread"});
+    EXPECT_EQ(script.readBools(), (std::vector<bool>{true, true, false}));
+    push({"'a", "thread"});
+    EXPECT_EQ(script.readStrings(), (std::vector<std::string>{})) << "no text form: the string list ends";
+}
+
+// Numbers that become integers are truncated as the script gave them, not after a narrowing to
+// float (0.99999999 as a float is 1).
+TEST_F(LuaHost, IntegerArgumentsAreTruncatedBeforeNarrowing) {
+    _folder.write("lua/n.lua", "");
+    LuaScript script("n.lua");
+    lua_State* L = script.state();
+    script.registerLibrary(orv::mouseLibrary(), "mouse");
+    script.registerClass("orv.keys", orv::keyFunctions());
+    lua_setglobal(L, "keys");
+    orv::mouseHeld = {true, false};
+    orv::keyHeld.fill(false);
+    orv::keyHeld[100] = true;
+    const struct {
+        const char* call;
+        bool expected;
+    } cases[] = {
+        {"mouse.buttonPressed(0.99999999)", true},  // left
+        {"mouse.buttonPressed(1.00000001)", false},
+        {"mouse.buttonPressed(-0.99999999)", true},
+        {"keys.pressed(100.99999999)", true},
+        {"keys.pressed(99.99999999)", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.call).c_str()), LUA_OK) << c.call;
+        EXPECT_EQ(lua_toboolean(L, -1) != 0, c.expected) << c.call;
+        lua_settop(L, 0);
+    }
+    orv::mouseHeld = {false, false};
+    orv::keyHeld.fill(false);
 }
 
 }  // namespace

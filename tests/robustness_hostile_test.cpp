@@ -105,6 +105,9 @@ end
     for (const char* line : lines) EXPECT_TRUE(run.hasLine(line)) << "missing: " << line << "\n" << run.out;
     // A zero-byte OBJ is an OBJ without faces: it loads as an empty mesh, and its collider is empty.
     EXPECT_TRUE(run.hasLine("Mesh loaded and buffered:0 triangles.")) << run.out;
+    EXPECT_NE(run.err.find("Assertion failed: tex != NULL"), std::string::npos) << run.err;
+    // A sound that did not load still reaches alBufferData, whose complaint is part of the report.
+    EXPECT_TRUE(run.hasLine(" Invalid value ")) << run.out;
     for (const char* stream : {"assets/folder.wav", "assets/fifo.wav", "assets/empty.wav", "", "assets"})
         EXPECT_NE(run.err.find(std::string("Failed to open sound file \"") + stream + "\""), std::string::npos)
             << stream << "\n" << run.err;

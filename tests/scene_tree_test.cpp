@@ -166,6 +166,14 @@ TEST_F(SceneTree, MisuseMessages) {
          "Component already part of this parent\n"},
         {"registration of a registered object", [&] { reg().requestRegistration(active); },
          "Tried to register an already active or invalid object. Don't do that!"},
+        {"soft destruction of every root meets a queued root",
+         [&] {
+             reg().destroy(active, true);
+             testing::internal::GetCapturedStdout();
+             testing::internal::CaptureStdout();
+             reg().destroyAllSoft();
+         },
+         "Tried to delete an object that is already marked for deletion, but not ready to be deleted yet!\n"},
     };
     for (Case& c : cases) {
         active = new GameObject();
@@ -226,6 +234,34 @@ TEST_F(SceneTree, NewChildOfADestroyedParentFollowsItOnceRegistered) {
     reg().processDeletion();
     EXPECT_FALSE(GameObject::isLive(child));
     EXPECT_EQ(log, (std::vector<std::string>{"child.start", "child.onDestroy", "child.~"}));
+}
+
+// A child that was not queued with its parent (re-parented under it after its destruction, or
+// new and kept on a soft destruction) stays where it was in the world when the parent is freed.
+TEST_F(SceneTree, ChildLeftUnderAFreedParentKeepsItsWorldTransform) {
+    for (bool newChild : {false, true}) {
+        auto* parent = new GameObject();
+        parent->setPos(10, 0, 0);
+        parent->setRotation(0, 1, 0, 90);
+        GameObject* child = newChild ? nullptr : new GameObject();
+        frame();
+        if (newChild) {
+            child = new GameObject(parent);
+            child->setKeepOnSoftDestroy(true);
+            child->setPos(1, 2, 3);
+            reg().destroyAllSoft();
+        } else {
+            child->setPos(1, 2, 3);
+            reg().destroy(parent, true);
+            child->setParent(parent);
+        }
+        glm::mat4 world = parent->_worldTransform * child->_localTransform;
+        reg().processDeletion();
+        ASSERT_TRUE(GameObject::isLive(child)) << newChild;
+        EXPECT_EQ(child->getParent(), nullptr) << newChild;
+        frame();
+        for (int column : {0, 1, 2, 3}) expectNear(glm::vec3(child->_worldTransform[column]), glm::vec3(world[column]));
+    }
 }
 
 TEST_F(SceneTree, SetParentKeepsWorldTransformAndRefusesLoops) {

@@ -11,6 +11,7 @@
 #include "Time.h"
 #include "components/AbstractCollider.h"
 #include "components/CameraComponent.h"
+#include "components/LuaComponent.h"
 #include "components/MeshComponent.h"
 #include "core/CollisionTracker.h"
 #include "core/Lights.h"
@@ -92,6 +93,7 @@ void MannequinTriggerComp::update() {
     }
     _timer -= deltaTime;
     if (_timer > 0.0f) return;
+    bool newPose = _seen;
     if (_seen) {
         int index = static_cast<int>(static_cast<float>(_poseCount - 1) * random01() + 0.5f);
         index = std::clamp(index, 0, _poseCount - 1);
@@ -102,6 +104,13 @@ void MannequinTriggerComp::update() {
     }
     _seen = false;
     _moving = true;
+    if (newPose) announcePoseChange();
+}
+
+// Tells the object's first script (its "onposechange", with the mannequin's object) that the
+// mannequin woke in a new pose, for the sound of it. Called last: the script may do anything.
+void MannequinTriggerComp::announcePoseChange() {
+    if (auto* script = _owner->getComponent<LuaComponent>()) script->callWithObject("onposechange", _owner);
 }
 
 void MannequinTriggerComp::hunt(const glm::vec3& o, const glm::vec3& p) {

@@ -3,6 +3,7 @@
 // measures the light on it and whether it is in front of the player's camera; while both hold it
 // freezes, and when it wakes after being seen it takes a new pose. Otherwise it hunts the player
 // through its collider's body: towards the player when it sees them, else towards a remembered point.
+// Waking in a new pose calls "onposechange" of the object's first script.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -51,6 +52,7 @@ private:
     bool ready();
     void hunt(const glm::vec3& o, const glm::vec3& p);
     void face(const glm::vec3& o, const glm::vec3& p);
+    void announcePoseChange();
 };
 
 }  // namespace orv

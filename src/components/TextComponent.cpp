@@ -8,15 +8,31 @@
 
 namespace orv {
 
+namespace {
+
+void applyStyle(sf::Text& text) {
+    text.setFont(defaultFont);
+    text.setFillColor(sf::Color::White);
+    text.setStyle(sf::Text::Bold);
+    text.setOutlineColor(sf::Color(0, 0, 120, 255));
+    text.setOutlineThickness(3.0f);
+}
+
+}  // namespace
+
 TextComponent::TextComponent() {
-    _text.setFont(defaultFont);
+    applyStyle(_text);
     _text.setCharacterSize(24);
-    _text.setFillColor(sf::Color::White);
     _text.setString("Unassigned text");
-    _text.setStyle(sf::Text::Bold);
-    _text.setOutlineColor(sf::Color(0, 0, 120, 255));
-    _text.setOutlineThickness(3.0f);
     screenDrawables.push_back(&_text);
+}
+
+sf::FloatRect TextComponent::measure(const std::string& text, unsigned characterSize) {
+    sf::Text probe;
+    applyStyle(probe);
+    probe.setCharacterSize(characterSize);
+    probe.setString(sf::String(text, std::locale()));
+    return probe.getLocalBounds();
 }
 
 TextComponent::~TextComponent() { leaveScreen(); }

@@ -19,6 +19,10 @@ public:
     // The bytes are taken one character per byte in the standard library's default locale.
     void setText(const std::string& text);
 
+    // The bounds of a text drawn as this component draws it (default font, bold, outlined) at
+    // the given character size, relative to its placement point.
+    static sf::FloatRect measure(const std::string& text, unsigned characterSize);
+
     // Window position (-x, y) from the owner's local position: x is mirrored.
     void start() override;
     void onDestroy() override;

@@ -202,6 +202,14 @@ int toggleLock(lua_State*) {
     return 0;
 }
 
+int setGrab(lua_State* L) {
+    bool grabbed = false;
+    int found = takeBools(L, &grabbed, 1);
+    if (found < 1) return argumentError(L, "setGrab", "a flag", found);
+    setMouseGrab(Game::instance(), grabbed);
+    return 0;
+}
+
 const luaL_Reg kMouse[] = {{"buttonPressed", buttonPressed},
                            {"buttonDown", buttonDown},
                            {"buttonUp", buttonUp},
@@ -211,6 +219,7 @@ const luaL_Reg kMouse[] = {{"buttonPressed", buttonPressed},
                            {"moved", moved},
                            {"setLock", setLock},
                            {"toggleLock", toggleLock},
+                           {"setGrab", setGrab},
                            {nullptr, nullptr}};
 
 // The low 8 bits of the value truncated toward zero, as an unsigned byte; -1 without an

@@ -14,7 +14,7 @@ const luaL_Reg* audioLibrary();
 // Metatable "orv.keys": "pressed", "down", "up", "anyPressed", "anyDown", "anyUp".
 const luaL_Reg* keyFunctions();
 // "mouse": "buttonPressed", "buttonDown", "buttonUp", "position", "relativePosition", "delta",
-// "moved", "setLock", "toggleLock".
+// "moved", "setLock", "toggleLock", "setGrab".
 const luaL_Reg* mouseLibrary();
 
 // A key code as the key functions read it: truncated toward zero, then its low 8 bits taken as

@@ -1,13 +1,16 @@
 -- The flashlight points at the flashlight target, which the head's camera ray keeps where the
--- view meets the scene. F switches it off and on.
+-- view meets the scene. F switches its beam off and on while playing.
 
 local target
 
 -- Went-down flags belong to one fixed step, so the switch is read here, not in update.
 function fixedupdate()
-  if keys.down(keys.F) then
-    parent:setActive(not parent:isActive())
-    audio.play("sounds/click.wav")
+  if keys.down(keys.F) and time.gettimescale() > 0 then
+    local beam = gameObject.find("Beam")
+    if beam then
+      beam:setActive(not beam:isActive())
+      audio.play("sounds/click.wav")
+    end
   end
 end
 

@@ -1,14 +1,22 @@
--- A mannequin's voice and touch: it scrapes while it moves and catches the player on contact.
+-- A mannequin's voice and touch: it scrapes while it moves, creaks when it takes a new pose, and
+-- catches the player on contact.
 
 local lastX, lastZ
 local loud = false
-local reportTimer = 0
 
 function oncollisionenter(other)
   if other:getName() == "Player" then
     local game = gameObject.find("Game")
     if game then game:sendMessage("lose") end
   end
+end
+
+-- Called by the mannequin component when it wakes in a new pose. The creak comes from the
+-- mannequin's "Voice" child; nothing sounds while the hunt waits (time scale 0).
+function onposechange()
+  if time.gettimescale() <= 0 then return end
+  local voice = parent:getChildren()[0]
+  if voice then voice:playSound() end
 end
 
 function update()
@@ -24,10 +32,4 @@ function update()
     end
   end
   lastX, lastZ = x, z
-  reportTimer = reportTimer - time.deltaTime()
-  if reportTimer <= 0 then
-    reportTimer = 0.5
-    print(string.format("[mannequin] %s t=%.2f pos=%.2f,%.2f %s", parent:getName(), time.seconds(), x, z,
-      loud and "moving" or "still"))
-  end
 end

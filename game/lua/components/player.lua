@@ -1,18 +1,19 @@
 -- The player: walks with WASD relative to where the head looks, looks with the locked mouse.
--- The body never turns (its capsule cannot); the head carries yaw and pitch.
+-- The body never turns (its capsule cannot); the head carries yaw and pitch. The game script
+-- says when the player may act ("play") and when not ("stop").
 
 local sensitivity = 0.15 -- degrees per pixel
-local force = 24         -- walking force; against the capsule's damping about 3.5 m/s
+local force = 14         -- walking force; against the capsule's damping about 2.2 m/s
 local yaw, pitch = 0, 0
 local head
 local playing = false
+local settle = false     -- the first mouse movement after "play" is where the pointer was left
 local stepTimer = 0
-
-function start()
-end
+local stepSounds = { "sounds/footstep.wav", "sounds/footstep2.wav" }
+local nextStep = 1
 
 function onmessage(message)
-  if message == "play" then playing = true end
+  if message == "play" then playing, settle = true, true end
   if message == "stop" then playing = false end
 end
 
@@ -26,7 +27,9 @@ end
 function update()
   if not findHead() then return end
   local dx, dy = mouse.delta()
-  if playing then
+  if playing and settle then
+    settle = false
+  elseif playing then
     yaw = yaw - dx * sensitivity
     pitch = math.max(-80, math.min(80, pitch + dy * sensitivity))
   end
@@ -50,7 +53,8 @@ function fixedupdate()
     parent:addForce(x / length * force, 0, z / length * force)
     stepTimer = stepTimer - time.fixedDelta()
     if stepTimer <= 0 then
-      audio.play("sounds/footstep.wav")
+      audio.play(stepSounds[nextStep])
+      nextStep = 3 - nextStep
       stepTimer = 0.45
     end
   end
