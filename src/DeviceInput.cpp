@@ -199,20 +199,29 @@ bool nextEvent(sf::Window& window, sf::Event& event) {
 
 void setOverlayHoldsInput(bool holds) { overlayHoldsInput = holds; }
 
-bool gameHasFocus(const sf::Window& window) {
+namespace {
+
+// A focus read through the recording; both kinds of read share its stream, in the order made.
+bool tapedFocus(bool live) {
     switch (currentMode) {
         case Mode::Live:
-            return window.hasFocus() && !overlayHoldsInput;
-        case Mode::Record: {
-            bool focus = window.hasFocus() && !overlayHoldsInput;
-            note(TapeStream::Focus, focus ? 1 : 0);
-            return focus;
-        }
+            return live;
+        case Mode::Record:
+            note(TapeStream::Focus, live ? 1 : 0);
+            return live;
         case Mode::Replay:
             if (const uint32_t* w = take(TapeStream::Focus, 1)) return w[0] != 0;
             return false;
     }
     return false;
+}
+
+}  // namespace
+
+bool windowFocus(const sf::Window& window) { return tapedFocus(currentMode != Mode::Replay && window.hasFocus()); }
+
+bool gameHasFocus(const sf::Window& window) {
+    return tapedFocus(currentMode != Mode::Replay && window.hasFocus() && !overlayHoldsInput);
 }
 
 std::array<bool, 101> keyboard() {

@@ -39,6 +39,8 @@ uint32_t clockMicros();
 bool nextEvent(sf::Window& window, sf::Event& event);
 // Whether the game reads input: the window has the keyboard focus and no overlay holds the input.
 bool gameHasFocus(const sf::Window& window);
+// Whether the window has the keyboard focus (what scripts ask; the inspector does not matter).
+bool windowFocus(const sf::Window& window);
 // Set by the inspector while its window takes the keyboard and mouse.
 void setOverlayHoldsInput(bool holds);
 
