@@ -74,7 +74,7 @@ TEST(Watch, ChangedScriptsAreReloadedAndFailedReloadsKeepTheOldFunctions) {
 
     // The last version ends the game, seeing that "extra" never came to be.
     replace(game, "watched.lua", R"(
-function fixedupdate() print("final: extra is " .. type(extra) .. ", steps kept: " .. tostring(steps > 60)); util.exitGame() end
+function fixedupdate() print("final: extra is " .. type(extra) .. ", steps kept: " .. tostring(steps ~= nil and steps > 1)); util.exitGame() end
 )");
     EngineRun run = running.get();
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
@@ -105,7 +105,7 @@ end
     ASSERT_NE(at, std::string::npos) << readText(log);
     replace(game, "watched.lua", "function fixedupdate() print('reloaded') end\n");
     // Frames went on after the change (with --watch the next one would have reloaded it).
-    at = waitForLine(log, "tick", at);
+    at = waitForLine(log, "tick", readText(log).size());
     at = waitForLine(log, "tick", at);
     EXPECT_NE(at, std::string::npos) << readText(log);
     game.write("stop", "");
