@@ -52,6 +52,31 @@ TEST(RenderProgram, ReadShaderFileJoinsLinesAfterALeadingNewline) {
     EXPECT_NE(out.find("Error reading shader " + shaderDir() + "nosuch.vs\n"), std::string::npos) << out;
 }
 
+// `#include "name"` lines take the lines of the named file (from the including file's folder)
+// without a console line of their own; the game's lit shaders share their lighting this way.
+TEST(RenderProgram, IncludeLinesTakeTheIncludedFilesLines) {
+    game();
+    writeFile(shaderDir() + "common/part.glsl", "p1\np2");
+    writeFile(shaderDir() + "common/nested.glsl", "n1\n  #include \"part.glsl\"  \nn2\n");
+    writeFile(shaderDir() + "includer.fs", "a\n#include \"common/nested.glsl\"\nb\n");
+    writeFile(shaderDir() + "self.fs", "s\n#include \"self.fs\"\n");
+    writeFile(shaderDir() + "missing.fs", "a\n#include \"nosuch.glsl\"\n#include nothing\nb\n");
+    std::string includer, self, missing;
+    std::string out = inTestShaderDir([&] {
+        includer = ShaderProgram::readShaderFile(shaderDir() + "includer.fs");
+        self = ShaderProgram::readShaderFile(shaderDir() + "self.fs");
+        missing = ShaderProgram::readShaderFile(shaderDir() + "missing.fs");
+    });
+    EXPECT_EQ(includer, "\na\nn1\np1\np2\nn2\nb");
+    EXPECT_EQ(out.find("part.glsl"), std::string::npos) << out;
+    // A file including itself stops after 8 levels, with a message.
+    EXPECT_EQ(self, "\ns\ns\ns\ns\ns\ns\ns\ns\ns");
+    EXPECT_NE(out.find("Error reading shader " + shaderDir() + "self.fs\n"), std::string::npos) << out;
+    // A missing file is reported and left out; a line that is not a proper include stays.
+    EXPECT_EQ(missing, "\na\n#include nothing\nb");
+    EXPECT_NE(out.find("Error reading shader " + shaderDir() + "nosuch.glsl\n"), std::string::npos) << out;
+}
+
 TEST(RenderProgram, ReportsEveryStepAndKeepsOnlyCompiledShaders) {
     game();
     writeFile(shaderDir() + "ok.vs", kVertex);

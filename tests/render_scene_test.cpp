@@ -1,5 +1,6 @@
 // What a player sees: the engine renders small generated scenes and the tests read the pixels.
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "components/CameraComponent.h"
@@ -8,6 +9,7 @@
 #include "components/MeshComponent.h"
 #include "core/FluorescentMaterial.h"
 #include "Time.h"
+#include "core/DrawQueue.h"
 #include "core/Lights.h"
 #include "core/SpecularMaterial.h"
 #include "core/TransparencyMaterial.h"
@@ -341,4 +343,80 @@ TEST_F(RenderScene, ScriptsSetTheFluorescentGlow) {
     EXPECT_EQ(untouched->_glow, glm::vec4(0.0f, 0.1f, 0.02f, 2.0f));
     EXPECT_FLOAT_EQ(untouched->_selectionMult, 0.0f);
     EXPECT_NE(out.find("plain ok"), std::string::npos) << out;
+}
+
+// The pass skips meshes wholly outside the view: they add no triangles. A material's very first
+// draw is made anyway (the driver prepares its code for it then, not when it comes into view).
+TEST_F(RenderScene, MeshesOutsideTheViewAreNotDrawn) {
+    camera();
+    light(0, 0, 0, 50);
+    mesh("cube.obj", lit("white.png"), 0, 0, 4);
+    mesh("cube.obj", lit("white.png"), 0, 0, -4);   // behind the camera
+    mesh("cube.obj", lit("white.png"), 40, 0, 4);   // far to the side
+    mesh("cube.obj", lit("white.png"), 0, 0, 2000);  // beyond the far plane
+    game().frame();
+    EXPECT_EQ(triangleCount, 4 * 12) << "every material's first draw";
+    renderFrame();
+    EXPECT_EQ(triangleCount, 2 * 12) << "only the cube ahead, in the frame's pass and in the pass read here";
+}
+
+// Translucent meshes are drawn after the opaque ones, whatever the scene order: a translucent
+// quad made before the wall behind it still lets the wall through.
+TEST_F(RenderScene, TranslucentMeshesBlendOverOpaqueOnesMadeAfterThem) {
+    camera();
+    light(0, 0, 0, 50);
+    mesh("quad.obj", new TransparencyMaterial("halfwhite.png", "black.png", "flat.png"), 0, 0, 2);
+    mesh("wall.obj", lit("red.png"), 0, 0, 5);
+    Frame f = renderFrame();
+    sf::Color through = f.centre();
+    EXPECT_GT(through.r, 150) << describe(through);
+    EXPECT_TRUE(through.g > 70 && through.g < 190) << describe(through);
+}
+
+// A script that removes its object's mesh component while the pass runs: the mesh is not drawn
+// and nothing freed is touched (the sanitizer build checks the latter).
+TEST_F(RenderScene, MeshRemovedDuringThePassIsNotDrawn) {
+    const std::string dir = RenderEnvironment::get().dir;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    writeFile(dir + "/lua/components/unmesh.lua", "function onrender() parent:removeComponent('mesh') end");
+    camera();
+    light(0, 0, 0, 50);
+    GameObject* cube = mesh("cube.obj", lit("white.png"), 0, 0, 4);
+    cube->addComponent(new LuaComponent("unmesh.lua"));
+    Frame f = renderFrame();
+    EXPECT_TRUE(dark(f.centre())) << describe(f.centre());
+    EXPECT_EQ(cube->getComponent<MeshComponent>(), nullptr);
+}
+
+TEST(RenderDrawQueue, BoxesOutsideTheClipPlanes) {
+    std::array<glm::vec3, 8> box;
+    for (int k = 0; k < 8; ++k) box[k] = glm::vec3(k & 4 ? 1 : -1, k & 2 ? 1 : -1, k & 1 ? 1 : -1);
+    glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
+    auto at = [&](float x, float y, float z) { return projection * glm::translate(glm::mat4(1.0f), {x, y, z}); };
+    EXPECT_FALSE(drawqueue::outsideView(at(0, 0, -10), box));
+    EXPECT_FALSE(drawqueue::outsideView(at(0, 0, 0), box));       // the camera inside the box
+    EXPECT_FALSE(drawqueue::outsideView(at(6.5f, 0, -10), box));  // its edge just in view
+    EXPECT_TRUE(drawqueue::outsideView(at(0, 0, 10), box));       // behind
+    EXPECT_TRUE(drawqueue::outsideView(at(8, 0, -10), box));      // beside
+    EXPECT_TRUE(drawqueue::outsideView(at(0, -8, -10), box));     // below
+    EXPECT_TRUE(drawqueue::outsideView(at(0, 0, -200), box));     // beyond the far plane
+}
+
+TEST(RenderDrawQueue, LightsWhoseRadiusEndsBeforeTheBoxAreLeftOut) {
+    const LightData saved[3] = {lightBlockData[0], lightBlockData[1], lightBlockData[2]};
+    const int32_t savedCount = activeLightCount;
+    activeLightCount = 3;
+    auto place = [](int j, float x, float radius) {
+        lightBlockData[j] = LightData{};
+        lightBlockData[j].position[0] = x;
+        lightBlockData[j].color[3] = radius;
+    };
+    place(0, 3, 2.5f);  // 2 from the box: reaches it
+    place(1, 3, 2.0f);  // ends exactly at the box: its measure there is 0
+    place(2, 0.5f, 0);  // inside, but radius 0 reaches nothing
+    EXPECT_EQ(drawqueue::lightsNotReaching({0, 0, 0}, {1, 1, 1}), 0b110u);
+    place(1, -20, 30);
+    EXPECT_EQ(drawqueue::lightsNotReaching({0, 0, 0}, {1, 1, 1}), 0b100u);
+    for (int j = 0; j < 3; ++j) lightBlockData[j] = saved[j];
+    activeLightCount = savedCount;
 }

@@ -200,9 +200,8 @@ TEST_F(TextureGL, MipmapsAreGeneratedOrTakenFromTheFile) {
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
-    EXPECT_GE(maxAnisotropy, 1.f);
-    // A software rasteriser keeps plain trilinear filtering (anisotropy 1).
-    EXPECT_EQ(anisotropy, orv::softwareRasterizer() ? 1.f : maxAnisotropy);
+    // The strongest anisotropy the driver offers; a driver without the extension leaves it at 1.
+    EXPECT_EQ(anisotropy, maxAnisotropy >= 1.f ? maxAnisotropy : 1.f);
 }
 
 TEST_F(TextureGL, ShortMipmapChainStillSamples) {

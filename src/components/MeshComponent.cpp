@@ -6,6 +6,7 @@
 
 #include "components/CameraComponent.h"
 #include "core/AbstractMaterial.h"
+#include "core/DrawQueue.h"
 #include "core/ResourceCache.h"
 
 namespace orv {
@@ -26,6 +27,8 @@ MeshComponent::~MeshComponent() {
 
 void MeshComponent::onRender() {
     if (_mesh == nullptr || _material == nullptr) return;
+    // Inside a render pass the pass issues the draw after its traversal (culled and sorted).
+    if (drawqueue::queue(this)) return;
     _material->render(this, renderCamera());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

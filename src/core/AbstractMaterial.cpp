@@ -73,6 +73,8 @@ void AbstractMaterial::buildProgram(Program& p, const char* vertexFile, const ch
     p.tangent = glGetAttribLocation(id, "tangent");
     if (fluorescent) p.glow = glGetUniformLocation(id, "glow");
     p.uv = glGetAttribLocation(id, "uv");
+    // Not every program has it (shaders written before it existed light with every record).
+    p.unreachedLights = glGetUniformLocation(id, "unreachedLights");
 }
 
 void AbstractMaterial::fetchTextures(const std::string& diffuse, const std::string& specular,
@@ -129,6 +131,8 @@ bool AbstractMaterial::beginDraw(const Program& p, MeshComponent* meshComponent,
 void AbstractMaterial::finishDraw(const Program& p, MeshComponent* meshComponent) {
     // The block holds 16 records; the shaders must not read past the ones written.
     glUniform1i(p.lightsNr, lightsInBlock());
+    // Lights the render pass found unable to reach this mesh: the shaders skip them.
+    glUniform1ui(p.unreachedLights, drawUnreachedLights);
     const Mesh* mesh = meshComponent->_mesh;
     mesh->draw(p.vertex, p.normal, p.tangent, p.uv);
     triangleCount += static_cast<int32_t>(static_cast<float>(mesh->_indices.size()) / 3.0f);

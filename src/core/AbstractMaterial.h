@@ -28,12 +28,16 @@ public:
 
     // Mesh components drawing with this material. The last one to go deletes it.
     int _users = 0;
+    // Whether the material has drawn once. Its first draw happens even out of view: a software
+    // rasteriser builds its code for a program and texture set at the first draw, and that is
+    // better done in the first frame than at the moment the mesh comes into view.
+    bool _drawnOnce = false;
 
 protected:
     // Locations of one class's program, looked up once when the program is built.
     struct Program {
         ShaderProgram* shader = nullptr;
-        int mvpMatrix = -1, mMatrix = -1, mvMatrix = -1, lightsNr = -1;
+        int mvpMatrix = -1, mMatrix = -1, mvMatrix = -1, lightsNr = -1, unreachedLights = -1;
         int reactionMult = -1, selectionMult = -1, glow = -1;
         int diffuseTexture = -1, specularTexture = -1, normalTexture = -1;
         int vertex = -1, normal = -1, tangent = -1, uv = -1;

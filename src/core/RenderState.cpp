@@ -9,6 +9,7 @@
 #include "Game.h"
 #include "components/CameraComponent.h"
 #include "components/LightComponent.h"
+#include "core/DrawQueue.h"
 #include "core/Lights.h"
 
 namespace orv {
@@ -77,9 +78,11 @@ void Game::renderScene() {
         CameraComponent* viewer = renderCamera();
         if (viewer != nullptr && viewer != camera) viewer->onRender();
         uploadLights();
+        drawqueue::begin();
         reg.walkRoots([](GameObject* object) {
             if (object->_state == 0 || object->_state == 1) object->render();
         });
+        drawqueue::flush(renderCamera());
     }
 }
 

@@ -15,6 +15,43 @@ ShaderProgram::ShaderProgram() {
     std::cout << "Program created with id:" << _id << std::endl;
 }
 
+namespace {
+
+// The file name of a line `#include "name"` (blanks allowed around the parts), or empty.
+std::string includedName(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, 8, "#include") != 0) return std::string();
+    std::size_t open = line.find('"', at + 8), close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos || line.find_first_not_of(" \t", at + 8) != open) return std::string();
+    return line.substr(open + 1, close - open - 1);
+}
+
+// Appends the file's lines to `source`, each preceded by a newline, with the lines of `#include`d
+// files (named relative to the including file's folder) in place of their include lines. GLSL
+// has no include of its own: this lets the shaders share one copy of common code. Includes nest
+// at most 8 deep, so a file including itself ends.
+void appendShaderLines(std::ifstream& file, const std::string& path, std::string& source, int depth) {
+    std::string line;
+    while (std::getline(file, line)) {
+        std::string name = includedName(line);
+        if (name.empty()) {
+            source += '\n';
+            source += line;
+            continue;
+        }
+        std::size_t slash = path.find_last_of('/');
+        std::string includedPath = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+        std::ifstream included(includedPath);
+        if (depth >= 8 || !included.is_open()) {
+            std::cout << "Error reading shader " << includedPath << std::endl;
+            continue;
+        }
+        appendShaderLines(included, includedPath, source, depth + 1);
+    }
+}
+
+}  // namespace
+
 std::string ShaderProgram::readShaderFile(const std::string& path) {
     std::ifstream file(path);
     if (!file.is_open()) {
@@ -22,11 +59,8 @@ std::string ShaderProgram::readShaderFile(const std::string& path) {
         return std::string();
     }
     std::cout << "Reading shader file... " << path << std::endl;
-    std::string source, line;
-    while (std::getline(file, line)) {
-        source += '\n';
-        source += line;
-    }
+    std::string source;
+    appendShaderLines(file, path, source, 0);
     return source;
 }
 

@@ -22,7 +22,9 @@ public:
     void link();
 
     // The file's lines, each preceded by a newline (so the text starts with one and does not end
-    // with one); empty when the file cannot be opened (with a message).
+    // with one); empty when the file cannot be opened (with a message). A line `#include "name"`
+    // is replaced by the lines of that file, from the including file's folder, without a message
+    // of its own unless it cannot be read.
     static std::string readShaderFile(const std::string& path);
 
     unsigned _id = 0;

@@ -16,27 +16,10 @@ namespace orv {
 
 namespace {
 
-}  // namespace
-
-bool softwareRasterizer() {
-    static const bool software = [] {
-        const GLubyte* name = glGetString(GL_RENDERER);
-        std::string renderer = name != nullptr ? reinterpret_cast<const char*>(name) : "";
-        return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-               renderer.find("Software Rasterizer") != std::string::npos;
-    }();
-    return software;
-}
-
-namespace {
-
-// Trilinear filtering with the strongest anisotropy the driver offers. A software rasteriser
-// takes up to 16 filtered samples per texel fetch for it, and the grazing walls and floors of a
-// corridor then cost seconds per frame; there the filtering stays trilinear.
+// Trilinear filtering with the strongest anisotropy the driver offers.
 void setSamplingState() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (softwareRasterizer()) return;
     GLfloat maxAnisotropy = 0.f;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     // Drivers without the extension leave the value at 0; 0 is not a legal setting, so skip it.

@@ -6,9 +6,6 @@
 
 namespace orv {
 
-// Whether the GL context is a software rasteriser (llvmpipe, softpipe), which gets cheaper texture filtering.
-bool softwareRasterizer();
-
 class Texture {
 public:
     Texture() = default;

@@ -1,0 +1,205 @@
+// The game's own scene (its scene.lua, meshes, textures and shaders) drawn at 1280 x 720 from a few
+// fixed viewpoints, beside the same render pass with every material drawn by a flat shader that
+// only fetches the diffuse texture: the raster floor under the lighting.
+//
+// Each iteration draws the view once with the game's shaders and once with the flat ones, so the
+// two figures are taken side by side; the counters give the medians (lit_ms, flat_ms) and their
+// ratio. The second argument sets the anisotropic filtering of every texture: off (0) or the
+// driver's maximum (1), which is what the texture loader sets.
+// Runs under a display: scripts/with-display.sh build/bench/game_render_bench
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "GameObject.h"
+#include "Settings.h"
+#include "components/AbstractCollider.h"
+#include "components/LuaComponent.h"
+#include "components/MannequinTriggerComp.h"
+#include "core/AbstractMaterial.h"
+#include "core/FluorescentMaterial.h"
+#include "core/SpecularMaterial.h"
+#include "core/TransparencyMaterial.h"
+
+using namespace orv;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = ORV_SOURCE_DIR;
+
+// Player position (x, z) and head yaw in degrees (0 looks north along +z, 90 towards +x).
+struct View {
+    const char* name;
+    float x, z, yaw;
+};
+const View kViews[] = {
+    {"start", 0, 4, 0},
+    {"lit-room", 0, 4, 32},  // down the corridor into the east room, in the flashlight
+    {"exit", 0, 25, 0},
+};
+
+const char* kFlatVertex = R"(#version 420
+in vec3 vertex;
+in vec2 uv;
+uniform mat4 mvpMatrix;
+out vec2 texCoord;
+void main() {
+    gl_Position = mvpMatrix * vec4(vertex, 1.0);
+    texCoord = uv;
+}
+)";
+const char* kFlatFragment = R"(#version 420
+uniform sampler2D diffuseTexture;
+in vec2 texCoord;
+out vec4 fragColor;
+void main() { fragColor = texture(diffuseTexture, texCoord); }
+)";
+
+// Builds a material program from the flat shaders, with the lookups every material does.
+struct FlatProgram : AbstractMaterial {
+    void render(MeshComponent*, CameraComponent*) override {}
+    static Program build() {
+        char pattern[] = "/tmp/orv-flat-XXXXXX";
+        std::string dir = std::string(mkdtemp(pattern)) + "/";
+        std::ofstream(dir + "flat.vs") << kFlatVertex;
+        std::ofstream(dir + "flat.fs") << kFlatFragment;
+        std::string shaderDir = getSetting("shaderDir");
+        setSetting("shaderDir", dir);
+        Program p;
+        buildProgram(p, "flat.vs", "flat.fs", false);
+        setSetting("shaderDir", shaderDir);
+        fs::remove_all(dir);
+        return p;
+    }
+};
+
+struct Scene {
+    GameObject* player = nullptr;
+    GameObject* head = nullptr;
+    decltype(SpecularMaterial::program) lit[3], flat;
+
+    Scene() {
+        fs::current_path(kSource / "game");
+        setSetting("width", "1280");
+        setSetting("height", "720");
+        setSetting("fov", "70");
+        setSetting("fullscreen", "0");
+        setSetting("vsync", "0");
+        setSetting("windowname", "game render bench");
+        setSetting("meshDir", "meshes/");
+        setSetting("texDir", "textures/");
+        setSetting("shaderDir", "shaders/");
+        setSetting("sndDir", "sounds/");
+        std::streambuf* saved = std::cout.rdbuf(nullptr);  // keep the load reports out of the figures
+        Game& game = Game::instance();
+        // The start-up of Game::run, without its loop.
+        auto* loader = new GameObject(nullptr);
+        loader->addComponent(new LuaComponent("../scene.lua"));
+        game.frame();
+        loader->getComponent<LuaComponent>()->callGlobal("init");
+        game.destroy(loader, true);
+        game.frame();
+        game.frame();
+        // The player is placed by the benchmark, and the mannequins stay where they stand.
+        player = game.findObject("Player");
+        head = game.findObject("Head");
+        for (StaticBehaviour* c : player->getComponents())
+            if (dynamic_cast<LuaComponent*>(c) != nullptr || dynamic_cast<AbstractCollider*>(c) != nullptr)
+                player->removeComponent(c);
+        for (const char* name : {"Mannequin East", "Mannequin West"})
+            if (GameObject* m = game.findObject(name))
+                if (auto* comp = m->getComponent<MannequinTriggerComp>()) m->removeComponent(comp);
+        lit[0] = SpecularMaterial::program;
+        lit[1] = TransparencyMaterial::program;
+        lit[2] = FluorescentMaterial::program;
+        flat = FlatProgram::build();
+        std::cout.rdbuf(saved);
+    }
+
+    void place(const View& v) {
+        player->setPos(v.x, 0.9f, v.z);
+        head->setRotation(0, 1, 0, v.yaw);
+        // A few frames: transforms refresh, the camera ray moves the flashlight's target.
+        for (int i = 0; i < 6; ++i) Game::instance().frame();
+    }
+
+    void useFlat(bool on) {
+        SpecularMaterial::program = on ? flat : lit[0];
+        TransparencyMaterial::program = on ? flat : lit[1];
+        FluorescentMaterial::program = on ? flat : lit[2];
+    }
+};
+
+Scene& scene() {
+    static Scene* s = new Scene();
+    return *s;
+}
+
+// Every texture the game loaded: anisotropy at the driver's maximum, or off.
+void setAnisotropy(bool on) {
+    GLfloat maxAnisotropy = 1.f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    for (GLuint t = 1; t < 4096; ++t) {
+        if (!glIsTexture(t)) continue;
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, on ? std::max(1.f, maxAnisotropy) : 1.f);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double timePass() {
+    auto t0 = std::chrono::steady_clock::now();
+    Game::instance().renderScene();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_GameView(benchmark::State& state) {
+    Scene& s = scene();
+    const View& view = kViews[state.range(0)];
+    s.place(view);
+    setAnisotropy(state.range(1) != 0);
+    // First use of every program and texture outside the figures.
+    s.useFlat(true);
+    timePass();
+    s.useFlat(false);
+    timePass();
+    std::vector<double> lit, flat;
+    for (auto _ : state) {
+        double l = timePass();
+        s.useFlat(true);
+        double f = timePass();
+        s.useFlat(false);
+        lit.push_back(l);
+        flat.push_back(f);
+        state.SetIterationTime(l / 1000.0);
+    }
+    setAnisotropy(true);
+    state.SetLabel(view.name);
+    state.counters["lit_ms"] = median(lit);
+    state.counters["flat_ms"] = median(flat);
+    state.counters["ratio"] = median(flat) > 0 ? median(lit) / median(flat) : 0.0;
+}
+BENCHMARK(BM_GameView)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"view", "aniso"})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
