@@ -71,6 +71,11 @@ protected:
         for (int i = 0; i < 3; ++i) Registry::instance().registerAndStart();
     }
 
+    static void TearDownTestSuite() {
+        delete inFolder;
+        inFolder = nullptr;
+    }
+
     static test::InFolder* inFolder;
 };
 

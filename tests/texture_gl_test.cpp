@@ -192,7 +192,8 @@ TEST_F(TextureGL, MipmapsAreGeneratedOrTakenFromTheFile) {
     // Sampling state: trilinear, strongest anisotropy.
     glBindTexture(GL_TEXTURE_2D, levels->_id);
     GLint minFilter = 0, magFilter = 0;
-    GLfloat anisotropy = 0, maxAnisotropy = 0;
+    // A driver without the extension refuses both queries and leaves these values as they are.
+    GLfloat anisotropy = 1.f, maxAnisotropy = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
@@ -200,7 +201,7 @@ TEST_F(TextureGL, MipmapsAreGeneratedOrTakenFromTheFile) {
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
-    // The strongest anisotropy the driver offers; a driver without the extension leaves it at 1.
+    // The strongest anisotropy the driver offers; a driver without the extension has none set.
     EXPECT_EQ(anisotropy, maxAnisotropy >= 1.f ? maxAnisotropy : 1.f);
 }
 
