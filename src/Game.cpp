@@ -9,7 +9,10 @@
 #include <iostream>
 #include <memory>
 
+#include "DeviceInput.h"
 #include "ImGuiSfml.h"
+#include "Inspector.h"
+#include "ScriptWatcher.h"
 #include "FrameTimer.h"
 #include "Input.h"
 #include "ScreenDrawables.h"
@@ -118,9 +121,10 @@ void Game::run() {
 
 void Game::handleEvents(bool& closed) {
     sf::Event event;
-    while (pollEvent(event)) {
+    while (devices::nextEvent(*this, event)) {
         setActive(true);
         ImGuiSfml::processEvent(event);
+        Inspector::handleEvent(event);
         if (event.type == sf::Event::Closed) {
             close();
             ImGuiSfml::shutdown();
@@ -143,13 +147,16 @@ void Game::handleEvents(bool& closed) {
 
 void Game::frame() {
     // 1. Timing.
-    FrameTimer::Frame timing = timer.beginFrame(static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds()),
-                                                fixedStepCount);
+    uint32_t now = 0;
+    // A replay whose recording has no frame left ends the game.
+    if (!devices::frameClock(now)) return stopRunning();
+    FrameTimer::Frame timing = timer.beginFrame(now, fixedStepCount);
     deltaTime = timing.deltaTime;
     Registry& reg = registry();
 
     // 2. Registration and start.
     reg.registerAndStart();
+    ScriptWatcher::reloadChanged();
 
     // 3. Triangles of the previous frame, for the title.
     int32_t titleTriangles = triangleCount;
@@ -164,11 +171,12 @@ void Game::frame() {
     // server, and the fixed steps, the mouse sampling and the overlay of one frame follow each
     // other within the same instant.
     const bool focused = hasFocus();
+    const bool gameFocused = devices::gameHasFocus(focused);
 
     // 5. Fixed steps.
     for (int32_t step = 0; step < timing.steps; ++step) {
         ++fixedStepCount;
-        if (focused) sampleInput();
+        if (gameFocused) sampleInput();
         stepPhysics(timeScale * kFixedStep);
         reg.fixedUpdateAll();
         reg.processDeletion();
@@ -179,7 +187,7 @@ void Game::frame() {
     }
 
     // 6. Per-frame update.
-    if (focused) sampleMouse(*this);
+    if (gameFocused) sampleMouse(*this);
     reg.updateAll();
 
     // 7. Render pass.
@@ -197,6 +205,7 @@ void Game::frame() {
     // 10. Overlay frame.
     if (ImGuiSfml::initialized()) {
         ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused);
+        Inspector::draw(timing.steps);
         setActive(true);
         resetGLStates();
         pushGLStates();

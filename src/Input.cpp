@@ -4,7 +4,7 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/Window.hpp>
 
-#include "KeyboardPoll.h"
+#include "DeviceInput.h"
 
 namespace orv {
 
@@ -46,7 +46,7 @@ bool cursorHiddenByLock = false;
 
 void sampleInput() {
     bool anyHeld = false, anyDown = false, anyUp = false;
-    const std::array<bool, kKeyCount> down = pollKeyboard();
+    const std::array<bool, kKeyCount> down = devices::keyboard();
     for (int k = 0; k < kKeyCount; ++k) {
         keyWentDown[k] = false;
         keyWentUp[k] = false;
@@ -69,9 +69,8 @@ void sampleInput() {
 
     mouseWentDown = {false, false};
     mouseWentUp = {false, false};
-    const sf::Mouse::Button buttons[2] = {sf::Mouse::Left, sf::Mouse::Right};
     for (int b = 0; b < 2; ++b) {
-        if (sf::Mouse::isButtonPressed(buttons[b])) {
+        if (devices::mouseButton(b)) {
             if (!mouseHeld[b]) mouseWentDown[b] = true;
             mouseHeld[b] = true;
         } else if (mouseHeld[b]) {
@@ -83,12 +82,12 @@ void sampleInput() {
 
 void sampleMouse(sf::Window& window) {
     previousMousePosition = mousePosition;
-    mousePosition = sf::Mouse::getPosition();
+    mousePosition = devices::mousePosition();
     if (mouseLocked) {
-        sf::Vector2i pos = window.getPosition();
-        sf::Vector2u size = window.getSize();
+        sf::Vector2i pos = devices::windowPosition(window);
+        sf::Vector2u size = devices::windowSize(window);
         sf::Vector2i centre(static_cast<int>(size.x * 0.5 - 1.0 + pos.x), static_cast<int>(size.y * 0.5 - 1.0 + pos.y));
-        sf::Mouse::setPosition(centre);
+        devices::moveMouse(centre);
         previousMousePosition = centre;
     }
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "GameObject.h"
+#include "ScriptErrorLog.h"
 #include "lua/GlobalLookup.h"
 
 namespace orv {
@@ -96,6 +97,7 @@ LuaScript::LuaScript(const std::string& path) {
         std::cout << "Error " << loadStatusName(status) << " loading lua file: " << fileName << std::endl;
         std::cout << describe(_luaState, -1) << "\n";
         std::cout << "Stack: " << lua_gettop(_luaState) << std::endl;
+        noteScriptError(describe(_luaState, -1));
         return;
     }
     status = lua_pcall(_luaState, 0, 0, 0);
@@ -151,6 +153,7 @@ void LuaScript::printCallError(lua_State* L, int status) {
     std::cout << "Lua error: " << status << "\n";
     std::cout << describe(L, -1) << "\n";
     std::cout << "Stack: " << lua_gettop(L) << std::endl;
+    noteScriptError(describe(L, -1));
 }
 
 std::string LuaScript::getGlobalString(const std::string& name) {

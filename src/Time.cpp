@@ -1,5 +1,7 @@
 #include "Time.h"
 
+#include "DeviceInput.h"
+
 namespace orv {
 
 sf::Clock engineClock;
@@ -9,7 +11,7 @@ uint32_t fixedStepCount = 0;
 int32_t triangleCount = 0;
 
 float secondsSinceStart() {
-    auto micros = static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds());
+    uint32_t micros = devices::clockMicros();
     return static_cast<float>(micros) * kMicroseconds;
 }
 

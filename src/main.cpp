@@ -1,12 +1,72 @@
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "CommandLine.h"
+#include "DeviceInput.h"
 #include "Game.h"
+#include "Inspector.h"
+#include "ScriptWatcher.h"
 #include "Settings.h"
 
-int main() {
+namespace {
+
+// Command-line mistakes exit with this code, after a message on standard error.
+constexpr int kUsageError = 2;
+
+int usageError(const std::string& message) {
+    std::cerr << "orv: " << message << "\nTry 'orv --help' for the options." << std::endl;
+    return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    orv::CommandLine options = orv::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) return usageError(options.error);
+    if (options.help) {
+        std::cout << orv::usageText();
+        return 0;
+    }
+
+    // The recording files are named relative to where orv was started, the game's own files
+    // relative to the game folder, which becomes the working directory.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!options.recordFile.empty()) options.recordFile = fs::absolute(options.recordFile, ec).string();
+    if (!options.replayFile.empty()) options.replayFile = fs::absolute(options.replayFile, ec).string();
+    if (!options.gameFolder.empty()) {
+        if (!fs::is_directory(options.gameFolder, ec))
+            return usageError("game folder '" + options.gameFolder + "' " +
+                              (fs::exists(options.gameFolder, ec) ? "is not a folder" : "does not exist"));
+        fs::current_path(options.gameFolder, ec);
+        if (ec) return usageError("cannot enter the game folder '" + options.gameFolder + "': " + ec.message());
+    }
+
+    // A recording that cannot be written or read stops here, before any window opens.
+    std::string error;
+    if (!options.recordFile.empty() && !orv::devices::startRecording(options.recordFile, error))
+        return usageError(error);
+    if (!options.replayFile.empty() && !orv::devices::startReplay(options.replayFile, options.fast, error))
+        return usageError(error);
+    if (options.watch) orv::ScriptWatcher::enable();
+
     // The start-up report uses printf, everything else std::cout; they need not stay in order.
     std::ios::sync_with_stdio(false);
     orv::loadSettings();
-    orv::Game::instance().run();
+    orv::Game& game = orv::Game::instance();
+    if (options.fast) game.setVerticalSyncEnabled(false);
+    if (options.inspect) orv::Inspector::setVisible(true);
+    // Recorded and replayed runs restart the C library's generator (which Lua's math.random and
+    // the mannequins draw from) at its default seed once the devices are set up, so whatever the
+    // drivers drew from it during set-up cannot shift the sequence the game sees.
+    if (orv::devices::mode() != orv::devices::Mode::Live) {
+        std::srand(1);
+        srandom(1);
+    }
+    game.run();
+    orv::devices::finish();
     return 0;
 }

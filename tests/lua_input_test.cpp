@@ -16,51 +16,12 @@
 #include <vector>
 
 #include "GameFolder.h"
+#include "PrivateDisplay.h"
 
 using orv::test::GameFolder;
+using orv::test::PrivateDisplay;
 
 namespace {
-
-// An Xvfb started for this test and stopped with it.
-class PrivateDisplay {
-public:
-    PrivateDisplay() {
-        for (int n = 150; n < 250 && _pid <= 0; ++n) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-            pid_t pid = fork();
-            if (pid == 0) {
-                std::string display = ":" + std::to_string(n);
-                freopen("/dev/null", "w", stdout);
-                freopen("/dev/null", "w", stderr);
-                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1280x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 50 && !std::filesystem::exists(socket); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (std::filesystem::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
-                _pid = pid;
-                _name = ":" + std::to_string(n);
-            } else {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    }
-    ~PrivateDisplay() {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-    }
-    bool ok() const { return _pid > 0; }
-    const std::string& name() const { return _name; }
-
-private:
-    pid_t _pid = -1;
-    std::string _name;
-};
 
 std::string capture(const std::string& command) {
     std::string out;

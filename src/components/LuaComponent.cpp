@@ -35,7 +35,7 @@ LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
     ++component._callDepth;
 }
 
-LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName) {
+LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName), _scriptName(scriptName) {
     _distanceLimitSq = FLT_MAX;
     _componentsByState[_luaScript.state()] = this;
     for (int i = 0; i < kCallbackCount; ++i) _callbackNameRefs[i] = internName(_luaScript.state(), kCallbackNames[i]);

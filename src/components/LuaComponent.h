@@ -59,6 +59,7 @@ public:
     static_assert(kStackBound + 3 <= LUA_MINSTACK, "a callback lookup must fit without a stack check");
 
     LuaScript _luaScript;
+    std::string _scriptName;  // as given, relative to "lua/components/" (for reloads and the inspector)
     float _distanceLimitSq = FLT_MAX;
     GameObject* _reference = nullptr;  // as last resolved by reference()
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "DeviceInput.h"
 #include "Game.h"
 #include "GameObject.h"
 #include "Input.h"
@@ -175,7 +176,7 @@ int pushPair(lua_State* L, int x, int y) {
 int position(lua_State* L) { return pushPair(L, mousePosition.x, mousePosition.y); }
 
 int relativePosition(lua_State* L) {
-    sf::Vector2i window = Game::instance().getPosition();
+    sf::Vector2i window = devices::windowPosition(Game::instance());
     return pushPair(L, mousePosition.x - window.x, mousePosition.y - window.y);
 }
 

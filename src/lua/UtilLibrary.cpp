@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "DeviceInput.h"
 #include "Game.h"
 #include "components/TextComponent.h"
 #include "lua/Binding.h"
@@ -27,7 +28,7 @@ int exitGame(lua_State*) {
 
 // Whether the window has the keyboard focus (input is sampled only then).
 int hasFocus(lua_State* L) {
-    lua_pushboolean(L, Game::instance().hasFocus());
+    lua_pushboolean(L, devices::windowFocus(Game::instance()));
     return 1;
 }
 

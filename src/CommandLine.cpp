@@ -1,0 +1,61 @@
+#include "CommandLine.h"
+
+namespace orv {
+
+const char* usageText() {
+    return "Usage: orv [options] [GAME_FOLDER]\n"
+           "Runs the game in GAME_FOLDER (default: the current directory), which holds lua/settings.lua,\n"
+           "lua/scene.lua and the game's assets.\n"
+           "\n"
+           "Options:\n"
+           "  --help           print this text and exit\n"
+           "  --inspect        open the inspector at start (F1 shows and hides it at any time)\n"
+           "  --watch          reload a component script when its file changes\n"
+           "  --record FILE    write every frame's duration and sampled input to FILE\n"
+           "  --replay FILE    run with the frame durations and input recorded in FILE\n"
+           "  --fast           with --replay: run the frames as fast as the machine allows\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    auto fail = [&](const std::string& message) {
+        if (cl.error.empty()) cl.error = message;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto fileArgument = [&](std::string& into) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return fail("option " + arg + " needs a FILE");
+            into = args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--inspect") {
+            cl.inspect = true;
+        } else if (arg == "--watch") {
+            cl.watch = true;
+        } else if (arg == "--record") {
+            fileArgument(cl.recordFile);
+        } else if (arg == "--replay") {
+            fileArgument(cl.replayFile);
+        } else if (arg == "--fast") {
+            cl.fast = true;
+        } else if (arg == "--") {
+            // Everything after "--" is a folder, even when it starts with a dash.
+            for (++i; i < args.size(); ++i) {
+                if (!cl.gameFolder.empty()) fail("more than one game folder given (" + cl.gameFolder + ", " + args[i] + ")");
+                else cl.gameFolder = args[i];
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            fail("unknown option " + arg);
+        } else if (!cl.gameFolder.empty()) {
+            fail("more than one game folder given (" + cl.gameFolder + ", " + arg + ")");
+        } else {
+            cl.gameFolder = arg;
+        }
+    }
+    if (!cl.recordFile.empty() && !cl.replayFile.empty()) fail("--record and --replay cannot be used together");
+    if (cl.fast && cl.replayFile.empty()) fail("--fast needs --replay FILE");
+    return cl;
+}
+
+}  // namespace orv

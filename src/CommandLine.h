@@ -1,0 +1,26 @@
+#pragma once
+// The engine's command line: `orv [options] [GAME_FOLDER]`.
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct CommandLine {
+    bool help = false;
+    std::string gameFolder;  // empty: the current directory
+    bool inspect = false;    // open the inspector at start
+    bool watch = false;      // reload changed component scripts
+    std::string recordFile;  // write the frames' durations and input here
+    std::string replayFile;  // play the frames' durations and input from here
+    bool fast = false;       // with a replay: no pacing, no vertical synchronisation
+    std::string error;       // set when the arguments cannot be used
+};
+
+// Reads the arguments (without the program name). Checks only what the arguments say; whether the
+// folder exists is left to the caller, which reports it the same way.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The --help text.
+const char* usageText();
+
+}  // namespace orv

@@ -1,0 +1,307 @@
+#include "DeviceInput.h"
+
+#include <SFML/System/Sleep.hpp>
+#include <SFML/Window/Mouse.hpp>
+#include <SFML/Window/Window.hpp>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "InputTape.h"
+#include "KeyboardPoll.h"
+#include "Time.h"
+
+namespace orv::devices {
+
+namespace {
+
+Mode currentMode = Mode::Live;
+bool overlayHoldsInput = false;
+
+// Recording: the frame being gathered; it is written when the next frame starts.
+std::ofstream recordFile;
+TapeFrame recordFrame;
+uint32_t recordedFrames = 0;
+uint32_t lastFrameStamp = 0;
+bool frameStarted = false;
+
+// Replay: the whole recording, the frame in play and the read position in each of its streams.
+std::vector<TapeFrame> tape;
+size_t tapeFrame = 0;
+std::array<size_t, kTapeStreams> readPos{};
+uint64_t virtualMicros = 0;
+bool fastReplay = false;
+bool divergenceReported = false;
+
+sf::Mouse::Button buttonOf(int button) { return button == 0 ? sf::Mouse::Left : sf::Mouse::Right; }
+
+void note(TapeStream s, uint32_t w) { recordFrame[s].push_back(w); }
+
+// The next `n` recorded words of a stream in the current frame, or null when the replay asks
+// for more than was recorded (the scene no longer does what it did): then the device's neutral
+// value is used and the divergence reported once.
+const uint32_t* take(TapeStream s, size_t n) {
+    if (tapeFrame < tape.size()) {
+        const auto& words = tape[tapeFrame][s];
+        size_t& pos = readPos[static_cast<size_t>(s)];
+        if (pos + n <= words.size()) {
+            pos += n;
+            return words.data() + pos - n;
+        }
+    }
+    if (!divergenceReported) {
+        divergenceReported = true;
+        std::cout << "Replay diverged from the recording in frame " << tapeFrame + 1
+                  << ": the game read input that was not recorded" << std::endl;
+    }
+    return nullptr;
+}
+
+uint32_t liveClock() { return static_cast<uint32_t>(engineClock.getElapsedTime().asMicroseconds()); }
+
+}  // namespace
+
+Mode mode() { return currentMode; }
+
+bool startRecording(const std::string& path, std::string& error) {
+    recordFile.open(path, std::ios::binary | std::ios::trunc);
+    if (!recordFile) {
+        error = "cannot write the recording " + path;
+        return false;
+    }
+    recordFile << encodeTapeHeader();
+    currentMode = Mode::Record;
+    return true;
+}
+
+bool startReplay(const std::string& path, bool fast, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the recording " + path;
+        return false;
+    }
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string why;
+    if (!decodeTape(bytes.str(), tape, why)) {
+        error = "cannot replay " + path + ": " + why;
+        return false;
+    }
+    if (tape.empty()) {
+        error = "cannot replay " + path + ": the recording holds no frame";
+        return false;
+    }
+    fastReplay = fast;
+    currentMode = Mode::Replay;
+    return true;
+}
+
+void finish() {
+    if (currentMode != Mode::Record || !recordFile.is_open()) return;
+    if (frameStarted) {
+        recordFile << encodeTapeFrame(recordFrame);
+        ++recordedFrames;
+    }
+    recordFile << encodeTapeEnd(recordedFrames);
+    recordFile.close();
+}
+
+bool frameClock(uint32_t& micros) {
+    switch (currentMode) {
+        case Mode::Live:
+            micros = liveClock();
+            return true;
+        case Mode::Record:
+            micros = liveClock();
+            if (frameStarted) {
+                recordFile << encodeTapeFrame(recordFrame);
+                ++recordedFrames;
+                recordFrame = TapeFrame();
+            }
+            frameStarted = true;
+            note(TapeStream::FrameTime, micros - lastFrameStamp);  // modulo 2^32, as the frame timer takes it
+            lastFrameStamp = micros;
+            return true;
+        case Mode::Replay:
+            if (frameStarted) ++tapeFrame;
+            frameStarted = true;
+            readPos = {};
+            if (tapeFrame >= tape.size()) {
+                if (tapeFrame == tape.size())
+                    std::cout << "Replay finished: the recording has no more frames" << std::endl;
+                return false;
+            }
+            virtualMicros += tape[tapeFrame][TapeStream::FrameTime][0];
+            micros = static_cast<uint32_t>(virtualMicros);
+            // At the recorded pace the frame starts no earlier than it did in the recording.
+            if (!fastReplay) {
+                uint64_t now = static_cast<uint64_t>(engineClock.getElapsedTime().asMicroseconds());
+                if (virtualMicros > now) sf::sleep(sf::microseconds(static_cast<sf::Int64>(virtualMicros - now)));
+            }
+            readPos[static_cast<size_t>(TapeStream::FrameTime)] = 1;
+            return true;
+    }
+    return false;
+}
+
+uint32_t clockMicros() {
+    switch (currentMode) {
+        case Mode::Live:
+            return liveClock();
+        case Mode::Record: {
+            uint32_t micros = liveClock();
+            note(TapeStream::Clock, micros);
+            return micros;
+        }
+        case Mode::Replay:
+            if (const uint32_t* w = take(TapeStream::Clock, 1)) return w[0];
+            return static_cast<uint32_t>(virtualMicros);
+    }
+    return 0;
+}
+
+bool nextEvent(sf::Window& window, sf::Event& event) {
+    switch (currentMode) {
+        case Mode::Live:
+            return window.pollEvent(event);
+        case Mode::Record:
+            if (!window.pollEvent(event)) return false;
+            if (event.type == sf::Event::Closed) {
+                for (uint32_t w : {static_cast<uint32_t>(TapeEvent::Close), 0u, 0u}) note(TapeStream::Events, w);
+            } else if (event.type == sf::Event::Resized) {
+                for (uint32_t w : {static_cast<uint32_t>(TapeEvent::Resize), event.size.width, event.size.height})
+                    note(TapeStream::Events, w);
+            }
+            return true;
+        case Mode::Replay:
+            while (window.pollEvent(event))
+                if (event.type != sf::Event::Resized) return true;
+            if (tapeFrame >= tape.size()) return false;
+            {
+                const auto& events = tape[tapeFrame][TapeStream::Events];
+                size_t& pos = readPos[static_cast<size_t>(TapeStream::Events)];
+                if (pos + 3 > events.size()) return false;
+                const uint32_t* w = events.data() + pos;
+                pos += 3;
+                if (static_cast<TapeEvent>(w[0]) == TapeEvent::Close) {
+                    event.type = sf::Event::Closed;
+                } else {
+                    event.type = sf::Event::Resized;
+                    event.size.width = w[1];
+                    event.size.height = w[2];
+                }
+            }
+            return true;
+    }
+    return false;
+}
+
+void setOverlayHoldsInput(bool holds) { overlayHoldsInput = holds; }
+
+namespace {
+
+// A focus read through the recording; both kinds of read share its stream, in the order made.
+bool tapedFocus(bool live) {
+    switch (currentMode) {
+        case Mode::Live:
+            return live;
+        case Mode::Record:
+            note(TapeStream::Focus, live ? 1 : 0);
+            return live;
+        case Mode::Replay:
+            if (const uint32_t* w = take(TapeStream::Focus, 1)) return w[0] != 0;
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool windowFocus(const sf::Window& window) { return tapedFocus(currentMode != Mode::Replay && window.hasFocus()); }
+
+bool gameHasFocus(bool windowFocused) {
+    return tapedFocus(currentMode != Mode::Replay && windowFocused && !overlayHoldsInput);
+}
+
+std::array<bool, 101> keyboard() {
+    std::array<bool, 101> down{};
+    switch (currentMode) {
+        case Mode::Live:
+            return pollKeyboard();
+        case Mode::Record: {
+            down = pollKeyboard();
+            uint32_t words[4] = {};
+            for (int k = 0; k < 101; ++k)
+                if (down[static_cast<size_t>(k)]) words[k / 32] |= 1u << (k % 32);
+            for (uint32_t w : words) note(TapeStream::Keyboard, w);
+            return down;
+        }
+        case Mode::Replay:
+            if (const uint32_t* w = take(TapeStream::Keyboard, 4))
+                for (int k = 0; k < 101; ++k) down[static_cast<size_t>(k)] = (w[k / 32] >> (k % 32)) & 1u;
+            return down;
+    }
+    return down;
+}
+
+bool mouseButton(int button) {
+    switch (currentMode) {
+        case Mode::Live:
+            return sf::Mouse::isButtonPressed(buttonOf(button));
+        case Mode::Record: {
+            bool down = sf::Mouse::isButtonPressed(buttonOf(button));
+            note(TapeStream::MouseButton, down ? 1 : 0);
+            return down;
+        }
+        case Mode::Replay:
+            if (const uint32_t* w = take(TapeStream::MouseButton, 1)) return w[0] != 0;
+            return false;
+    }
+    return false;
+}
+
+namespace {
+
+// A pair of signed values through the recording, for positions.
+template <typename Read>
+sf::Vector2i taped(TapeStream s, Read read) {
+    switch (currentMode) {
+        case Mode::Live:
+            return read();
+        case Mode::Record: {
+            sf::Vector2i v = read();
+            note(s, static_cast<uint32_t>(v.x));
+            note(s, static_cast<uint32_t>(v.y));
+            return v;
+        }
+        case Mode::Replay:
+            if (const uint32_t* w = take(s, 2)) return sf::Vector2i(static_cast<int32_t>(w[0]), static_cast<int32_t>(w[1]));
+            return sf::Vector2i();
+    }
+    return sf::Vector2i();
+}
+
+}  // namespace
+
+sf::Vector2i mousePosition() {
+    return taped(TapeStream::Mouse, [] { return sf::Mouse::getPosition(); });
+}
+
+sf::Vector2i windowPosition(const sf::Window& window) {
+    return taped(TapeStream::WindowPlace, [&] { return window.getPosition(); });
+}
+
+sf::Vector2u windowSize(const sf::Window& window) {
+    sf::Vector2i v = taped(TapeStream::WindowSize, [&] {
+        sf::Vector2u s = window.getSize();
+        return sf::Vector2i(static_cast<int>(s.x), static_cast<int>(s.y));
+    });
+    return sf::Vector2u(static_cast<unsigned>(v.x), static_cast<unsigned>(v.y));
+}
+
+void moveMouse(sf::Vector2i position) {
+    if (currentMode != Mode::Replay) sf::Mouse::setPosition(position);
+}
+
+}  // namespace orv::devices

@@ -1,0 +1,56 @@
+#pragma once
+// Every read the frame loop makes of the clock, the window and the input devices passes through
+// here, so a run can be recorded and replayed exactly: while recording, each value read is also
+// written to the recording; while replaying, the recorded values are returned instead of the
+// devices' (see InputTape.h for the file). Without either, each function is the plain device read.
+#include <SFML/System/Vector2.hpp>
+#include <SFML/Window/Event.hpp>
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace sf {
+class Window;
+}
+
+namespace orv::devices {
+
+enum class Mode { Live, Record, Replay };
+Mode mode();
+
+// Opens FILE for writing; false with a reason when it cannot be created.
+bool startRecording(const std::string& path, std::string& error);
+// Reads and checks the whole recording; false with a reason when it is unusable. With `fast` the
+// frames run back to back instead of at their recorded pace.
+bool startReplay(const std::string& path, bool fast, std::string& error);
+// Writes the last frame and the end marker of a recording (nothing otherwise).
+void finish();
+
+// The engine clock in microseconds, read at the start of a frame. Also where a frame of the
+// recording begins. In a replay it is the sum of the recorded frame times; false when the
+// recording has no frame left.
+bool frameClock(uint32_t& micros);
+// The engine clock in microseconds as scripts read it.
+uint32_t clockMicros();
+
+// The next window event for the frame loop. In a replay, events of the real window pass except
+// resizes (so the window can still be closed and the overlay used); the recorded close requests
+// and resizes follow them.
+bool nextEvent(sf::Window& window, sf::Event& event);
+// Whether the game reads input: the window has the keyboard focus (asked once per frame by the
+// caller) and no overlay holds the input.
+bool gameHasFocus(bool windowFocused);
+// Whether the window has the keyboard focus (what scripts ask; the inspector does not matter).
+bool windowFocus(const sf::Window& window);
+// Set by the inspector while its window takes the keyboard and mouse.
+void setOverlayHoldsInput(bool holds);
+
+std::array<bool, 101> keyboard();
+bool mouseButton(int button);  // 0 left, 1 right
+sf::Vector2i mousePosition();
+sf::Vector2i windowPosition(const sf::Window& window);
+sf::Vector2u windowSize(const sf::Window& window);
+// Puts the cursor somewhere (the mouse lock); a replay leaves the real cursor alone.
+void moveMouse(sf::Vector2i position);
+
+}  // namespace orv::devices

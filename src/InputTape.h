@@ -1,0 +1,51 @@
+#pragma once
+// The file format of input recordings: per frame, what the engine read from the clock, the window
+// and the devices, in the order it read them.
+//
+// All numbers are unsigned 32-bit little-endian words.
+//
+//   header   "ORVINPUT" (8 bytes), version (1), number of streams per frame (9)
+//   frame    "FRAM", then for each stream: word count n and n words, then a checksum word
+//            (32-bit FNV-1a over the frame's bytes from the first count to the last word)
+//   end      "END.", number of frames
+//
+// Streams, each a list of reads of one kind within the frame:
+//   0 frame time    1 word: microseconds since the previous frame started
+//   1 window events 3 words each: kind (0 close request, 1 resize), width, height
+//   2 focus         1 word each: 1 when the focus asked about was there (for input sampling:
+//                   window focused and the inspector hidden; for scripts: window focused)
+//   3 keyboard      4 words each: bit k set when key k (0..100) was down
+//   4 mouse button  1 word each: 1 when the button read was down
+//   5 mouse         2 words each: cursor x, y on the desktop (signed)
+//   6 window place  2 words each: window x, y on the desktop (signed)
+//   7 window size   2 words each: width, height
+//   8 clock         1 word each: engine clock in microseconds, as read by a script
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+enum class TapeStream { FrameTime, Events, Focus, Keyboard, MouseButton, Mouse, WindowPlace, WindowSize, Clock, Count };
+constexpr int kTapeStreams = static_cast<int>(TapeStream::Count);
+constexpr uint32_t kTapeVersion = 1;
+
+enum class TapeEvent : uint32_t { Close = 0, Resize = 1 };
+
+struct TapeFrame {
+    std::array<std::vector<uint32_t>, kTapeStreams> streams;
+    std::vector<uint32_t>& operator[](TapeStream s) { return streams[static_cast<size_t>(s)]; }
+    const std::vector<uint32_t>& operator[](TapeStream s) const { return streams[static_cast<size_t>(s)]; }
+};
+
+// The bytes of the header, of one frame, and of the end marker.
+std::string encodeTapeHeader();
+std::string encodeTapeFrame(const TapeFrame& frame);
+std::string encodeTapeEnd(uint32_t frameCount);
+
+// Reads a whole recording. On failure returns false and says why in `error` (one line, without
+// the file name); nothing is read past the buffer whatever its contents.
+bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error);
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+#include "EngineCommand.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace orv::test {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string shellQuoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+EngineRun runOrv(const std::string& workingDir, const std::string& args, const std::string& outputBase,
+                 int timeoutSeconds, const std::string& environment) {
+    std::string command = "cd " + shellQuoted(workingDir) + " && " + environment + " timeout -k 5 " +
+                          std::to_string(timeoutSeconds) + " " + shellQuoted(ORV_BINARY) + " " + args + " >" +
+                          shellQuoted(outputBase + ".out") + " 2>" + shellQuoted(outputBase + ".err") + " </dev/null";
+    int status = std::system(command.c_str());
+    EngineRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.timedOut = run.exitCode == 124 || run.exitCode == 137;
+    run.out = readText(outputBase + ".out");
+    run.err = readText(outputBase + ".err");
+    return run;
+}
+
+size_t waitForLine(const std::string& path, const std::string& line, size_t from, double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (true) {
+        std::string text = readText(path);
+        // Only whole lines count: the writer may be in the middle of one.
+        for (size_t pos = from; pos < text.size();) {
+            size_t end = text.find('\n', pos);
+            if (end == std::string::npos) break;
+            if (text.compare(pos, end - pos, line) == 0 && end - pos == line.size()) return end + 1;
+            pos = end + 1;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace orv::test

@@ -1,0 +1,24 @@
+#pragma once
+// Runs the real orv binary with command-line arguments, as a user types them in a shell.
+#include <string>
+
+#include "GameFolder.h"
+
+namespace orv::test {
+
+// Runs `orv ARGS` in `workingDir` (arguments are passed to the shell as written: quote them
+// yourself) and kills it after timeoutSeconds. Standard output and error go to the files
+// `outputBase` + ".out" and ".err" while it runs (a test can watch them), and into the result.
+EngineRun runOrv(const std::string& workingDir, const std::string& args, const std::string& outputBase,
+                 int timeoutSeconds = 30, const std::string& environment = "");
+
+// Reads a whole file ("" when missing).
+std::string readText(const std::string& path);
+// Waits until the file holds a line equal to `line` after byte `from`; returns the position after
+// that line, or npos after timeoutSeconds.
+size_t waitForLine(const std::string& path, const std::string& line, size_t from = 0, double timeoutSeconds = 30);
+
+// A shell-quoted argument.
+std::string shellQuoted(const std::string& s);
+
+}  // namespace orv::test

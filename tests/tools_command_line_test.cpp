@@ -1,0 +1,82 @@
+// The command line as a user types it: help, mistakes (a message and a non-zero exit before any
+// window opens) and the game folder argument.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineCommand.h"
+#include "GameFolder.h"
+
+using namespace orv::test;
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+bool openedWindow(const EngineRun& run) { return run.out.find("Initializing GLEW...") != std::string::npos; }
+
+}  // namespace
+
+TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
+    GameFolder game;
+    EngineRun run = runOrv(game.path(), "--help", game.path() + "/help");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Usage: orv [options] [GAME_FOLDER]\n", 0), 0u) << run.out;
+    for (const char* option : {"--help", "--inspect", "--watch", "--record FILE", "--replay FILE", "--fast"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    EXPECT_FALSE(openedWindow(run));
+}
+
+TEST(CommandLine, MistakesGiveAClearErrorAndANonZeroExit) {
+    GameFolder game;
+    game.write("afile", "not a folder");
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--bogus", "orv: unknown option --bogus"},
+        {"-x .", "orv: unknown option -x"},
+        {"/nonexistent/orv/folder", "orv: game folder '/nonexistent/orv/folder' does not exist"},
+        {"afile", "orv: game folder 'afile' is not a folder"},
+        {". .", "orv: more than one game folder given (., .)"},
+        {"--record", "orv: option --record needs a FILE"},
+        {"--replay", "orv: option --replay needs a FILE"},
+        {"--fast", "orv: --fast needs --replay FILE"},
+        {"--record a.rec --replay b.rec", "orv: --record and --replay cannot be used together"},
+        {"--replay missing.rec", "orv: cannot read the recording "},
+        {"--record /nonexistent/dir/a.rec", "orv: cannot write the recording /nonexistent/dir/a.rec"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EngineRun run = runOrv(game.path(), c.args, game.path() + "/case" + std::to_string(++n));
+        EXPECT_EQ(run.exitCode, kUsageError) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Try 'orv --help' for the options."), std::string::npos) << run.err;
+        EXPECT_FALSE(openedWindow(run)) << run.out;
+    }
+}
+
+TEST(CommandLine, RunsTheGameInTheFolderGiven) {
+    GameFolder game, elsewhere;
+    game.component("hello.lua", "function start() print('hello from ' .. parent:getName()) util.exitGame() end\n");
+    game.scene(R"(
+function init() local o = gameObject.new(); o:setName("Greeter"); o:addComponent("lua", "hello.lua") end
+)");
+    // An absolute path, from another folder (whose own scene would print nothing).
+    EngineRun run = runOrv(elsewhere.path(), shellQuoted(game.path()), elsewhere.path() + "/abs");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.hasLine("hello from Greeter")) << run.out;
+
+    // A relative path, with an option before it.
+    std::filesystem::path parent = std::filesystem::path(game.path()).parent_path();
+    std::string relative = std::filesystem::path(game.path()).filename().string();
+    run = runOrv(parent.string(), "--watch " + shellQuoted(relative), elsewhere.path() + "/rel");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.hasLine("hello from Greeter")) << run.out;
+
+    // Without a folder: the current directory, as always.
+    run = runOrv(game.path(), "", elsewhere.path() + "/cwd");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.hasLine("hello from Greeter")) << run.out;
+}

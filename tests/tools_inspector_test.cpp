@@ -1,0 +1,133 @@
+// The inspector (--inspect, F1) over a scene of 10 000 objects with a light and a failing
+// script: it draws its window over the game, and the game prints exactly what it prints without it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "EngineCommand.h"
+#include "GameFolder.h"
+#include "PrivateDisplay.h"
+#include "Screenshot.h"
+
+using namespace orv::test;
+
+namespace {
+
+const char* kScene = R"LUA(
+function init()
+  local camera = gameObject.new(); camera:setName("Camera"); camera:setPos(0, 1, -5)
+  camera:addComponent("camera")
+  local lamp = gameObject.new(); lamp:setName("Lamp"); lamp:setPos(0, 3, 0)
+  lamp:addComponent("spotlight", 1, 0.8, 0.6, 9)
+  for i = 1, 5000 do
+    local o = gameObject.new(); o:setName("Root" .. i); o:setPos(i % 50, 0, i // 50)
+    local c = gameObject.new(); c:setName("Child" .. i); c:setParent(o); c:setPos(0, 1, 0)
+    if i % 7 == 0 then c:setActive(false) end
+  end
+  local ball = gameObject.new(); ball:setName("Ball"); ball:setPos(0, 3, 0)
+  ball:addComponent("spherecollider", 0.3, 1)
+  local floor = gameObject.new(); floor:setName("Floor"); floor:addComponent("boxcollider", 20, 0.2, 20, 0)
+  local d = gameObject.new(); d:setName("Driver"); d:addComponent("lua", "driver.lua")
+  d:addComponent("lua", "bad.lua")
+end
+)LUA";
+
+const char* kBad = R"LUA(
+local n = 0
+function fixedupdate() n = n + 1; if n == 5 then error("deliberate failure") end end
+)LUA";
+
+// Reports at fixed steps, may take a picture, and ends once the file "stop" exists.
+std::string driver(bool shot) {
+    return screenshotLua() + R"LUA(
+local steps = 0
+function start() print("[driver] ready") end
+function fixedupdate()
+  steps = steps + 1
+  if steps == 60 or steps == 120 then
+    local x, y, z = gameObject.find("Ball"):getWorldPos()
+    print(string.format("[driver] %d ball %.5f %.5f %.5f child %s", steps, x, y, z, tostring(gameObject.find("Child4999") ~= nil)))
+  end
+end
+function update()
+  if steps >= 120 and not ended then
+    )LUA" + std::string(shot ? "screenshot('overlay')" : "") + R"LUA(
+    local f = io.open("stop")
+    if f then f:close(); ended = true; print("[driver] end"); util.exitGame() end
+  end
+end
+)LUA";
+}
+
+void makeGame(const GameFolder& game, const std::string& windowName, bool shot) {
+    game.settings("windowname = \"" + windowName + "\"\nwidth = 480\nheight = 360");
+    game.scene(kScene);
+    game.component("driver.lua", driver(shot));
+    game.component("bad.lua", kBad);
+}
+
+struct ShotRun {
+    EngineRun run;
+    Screenshot shot;
+};
+
+ShotRun runWithShot(const std::string& windowName, const std::string& args) {
+    GameFolder game;
+    makeGame(game, windowName, true);
+    game.write("stop", "");
+    auto running = std::async(std::launch::async, [&] { return runOrv(game.path(), args, game.path() + "/run", 120); });
+    ShotRun r;
+    r.shot = takeRequestedShot(game.path(), "overlay", windowName, 90.0);
+    r.run = running.get();
+    return r;
+}
+
+}  // namespace
+
+TEST(Inspector, OpenFromTheStartItDrawsAndChangesNoConsoleLine) {
+    ShotRun plain = runWithShot("inspectplain", "");
+    ShotRun inspected = runWithShot("inspectopen", "--inspect");
+    ASSERT_EQ(plain.run.exitCode, 0) << plain.run.out << plain.run.err;
+    ASSERT_EQ(inspected.run.exitCode, 0) << inspected.run.out << inspected.run.err;
+    EXPECT_TRUE(plain.run.hasLine("[driver] end")) << plain.run.out;
+    EXPECT_NE(plain.run.out.find("deliberate failure"), std::string::npos);
+    EXPECT_EQ(plain.run.out, inspected.run.out);
+
+    ASSERT_FALSE(plain.shot.empty()) << plain.shot.error;
+    ASSERT_FALSE(inspected.shot.empty()) << inspected.shot.error;
+    // The window covers the top left of the picture; without it the same place shows the scene.
+    int differing = 0;
+    for (int y = 12; y < 200; ++y)
+        for (int x = 12; x < 300; ++x)
+            if (plain.shot.at(x, y) != inspected.shot.at(x, y)) ++differing;
+    if (differing < 5000 || std::getenv("ORV_SAVE_SHOT")) inspected.shot.save("/tmp/inspector-shot.png");
+    EXPECT_GT(differing, 5000) << "the inspector's window was not drawn";
+}
+
+TEST(Inspector, F1ShowsAndHidesItWhileTheGameRuns) {
+    PrivateDisplay display(330);
+    ASSERT_TRUE(display.ok()) << "could not start Xvfb";
+    const std::string env = "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null";
+    GameFolder reference;
+    makeGame(reference, "f1test", false);
+    reference.write("stop", "");
+    EngineRun expected = runOrv(reference.path(), "", reference.path() + "/run", 120, env);
+    ASSERT_EQ(expected.exitCode, 0) << expected.out << expected.err;
+
+    GameFolder game;
+    makeGame(game, "f1test", false);
+    const std::string out = game.path() + "/run";
+    auto running = std::async(std::launch::async, [&] { return runOrv(game.path(), "", out, 120, env); });
+    ASSERT_NE(waitForLine(out + ".out", "[driver] ready", 0, 90), std::string::npos) << readText(out + ".out");
+    for (int i = 0; i < 5; ++i) {
+        std::system((env + " timeout 10 xdotool key F1").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    game.write("stop", "");
+    EngineRun run = running.get();
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, expected.out);
+}

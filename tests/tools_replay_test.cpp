@@ -1,0 +1,285 @@
+// Recording a run (--record) and replaying it (--replay, --fast): the replay prints the same
+// console lines as the recorded run, on a scene with physics, Lua, a light and mannequins, with
+// keyboard and mouse input sent through the X server. Damaged and truncated recordings are refused
+// with a clear message before any window opens.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "EngineCommand.h"
+#include "GameFolder.h"
+#include "InputTape.h"
+#include "PrivateDisplay.h"
+
+using namespace orv::test;
+
+namespace {
+
+const char* kScene = R"LUA(
+function init()
+  local floor = gameObject.new(); floor:setName("Floor"); floor:setPos(0, -0.5, 0)
+  floor:addComponent("boxcollider", 40, 1, 40, 0)
+  local player = gameObject.new(); player:setName("Player"); player:setPos(0, 0.9, 0)
+  player:addComponent("camera")
+  player:addComponent("capsulecollider", 0.35, 2.2, 1)
+  player:addComponent("lua", "walker.lua")
+  local lamp = gameObject.new(); lamp:setName("Lamp"); lamp:setPos(0, 2.5, 3)
+  lamp:addComponent("light", 1, 1, 1, 6)
+  local spots = {{3, 6}, {-3, -6}}
+  for i = 1, 2 do
+    local m = gameObject.new(); m:setName("Mannequin" .. i); m:setPos(spots[i][1], 0.9, spots[i][2])
+    m:addComponent("capsulecollider", 0.35, 2.2, 1)
+    m:addComponent("mannequin")
+  end
+  local ball = gameObject.new(); ball:setName("Ball"); ball:setPos(1, 4, 1)
+  ball:addComponent("spherecollider", 0.3, 1)
+  local probe = gameObject.new(); probe:setName("Probe"); probe:addComponent("lua", "probe.lua")
+end
+)LUA";
+
+// The player: W pushes it, the mouse turns a heading; it reports the input it sees and ends the
+// game some time after it has seen a key, a button and a mouse move (or after a long wait).
+const char* kWalker = R"LUA(
+local heading, frames, deltaSum, steps = 0, 0, 0, 0
+local sawKey, sawButton, sawMouse, endAt = false, false, false, nil
+function start() print("[walker] ready") end
+function fixedupdate()
+  steps = steps + 1
+  if keys.pressed(keys.W) then parent:addForce(0, 0, 12) end
+  if keys.down(keys.W) then print("[input] W down at " .. steps) end
+  if keys.up(keys.W) then print("[input] W up at " .. steps); sawKey = true end
+  if mouse.buttonDown(0) then print("[input] left button down at " .. steps) end
+  if mouse.buttonUp(0) then print("[input] left button up at " .. steps); sawButton = true end
+  if not endAt and ((sawKey and sawButton and sawMouse) or steps >= 7200) then endAt = steps + 240 end
+  if endAt and steps >= endAt then
+    print(string.format("[walker] frames %d delta sum %.6f heading %d", frames, deltaSum, heading))
+    util.exitGame()
+  end
+end
+function update()
+  frames = frames + 1
+  deltaSum = deltaSum + time.deltaTime()
+  local dx, dy = mouse.delta()
+  if sawButton and (dx ~= 0 or dy ~= 0) then
+    heading = heading + dx
+    if not sawMouse then print("[input] mouse moved") end
+    print(string.format("[input] mouse delta %d %d at %d", dx, dy, steps))
+    sawMouse = true
+  end
+end
+)LUA";
+
+// Reports where everything is, C library random numbers through Lua and the script clock.
+const char* kProbe = R"LUA(
+local steps = 0
+function fixedupdate()
+  steps = steps + 1
+  if steps % 60 == 0 then
+    for _, name in ipairs({"Player", "Ball", "Mannequin1", "Mannequin2"}) do
+      local x, y, z = gameObject.find(name):getWorldPos()
+      print(string.format("[probe] %d %s %.5f %.5f %.5f", steps, name, x, y, z))
+    end
+    print(string.format("[probe] %d random %d clock %.6f", steps, math.random(1000000), time.seconds()))
+  end
+end
+)LUA";
+
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void expectSameLines(const EngineRun& recorded, const EngineRun& replayed) {
+    std::vector<std::string> a = linesOf(recorded.out), b = linesOf(replayed.out);
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "first difference at line " << i + 1;
+    EXPECT_EQ(a.size(), b.size());
+}
+
+// A short run recorded without input, for the tests of the file itself.
+std::string recordShortRun(const GameFolder& game, EngineRun* recorded = nullptr) {
+    game.component("count.lua", R"(
+local n = 0
+function fixedupdate() n = n + 1; if n == 30 then print("counted"); util.exitGame() end end
+)");
+    game.scene(R"(function init() gameObject.new():addComponent("lua", "count.lua") end)");
+    std::string file = game.path() + "/short.rec";
+    EngineRun run = runOrv(game.path(), "--record " + shellQuoted(file), game.path() + "/short");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    if (recorded != nullptr) *recorded = run;
+    return readText(file);
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace
+
+TEST(RecordReplay, ReplayPrintsTheRecordedRunsLines) {
+    PrivateDisplay display(300);
+    ASSERT_TRUE(display.ok()) << "could not start Xvfb";
+    const std::string env = "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null";
+    GameFolder game;
+    game.scene(kScene);
+    game.component("walker.lua", kWalker);
+    game.component("probe.lua", kProbe);
+    const std::string recording = game.path() + "/run.rec", out = game.path() + "/recorded";
+
+    std::future<EngineRun> recorded = std::async(std::launch::async, [&] {
+        return runOrv(game.path(), "--record " + shellQuoted(recording), out, 90, env);
+    });
+    // Input goes in step by step, each once the game has said it saw the one before.
+    const std::string x = env + " timeout 10 xdotool ";
+    size_t at = waitForLine(out + ".out", "[walker] ready");
+    ASSERT_NE(at, std::string::npos) << readText(out + ".out");
+    std::system((x + "keydown w").c_str());
+    auto saw = [&](const std::string& prefix) { return readText(out + ".out").find("\n" + prefix) != std::string::npos; };
+    auto waitPrefix = [&](const std::string& prefix) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!saw(prefix) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return saw(prefix);
+    };
+    EXPECT_TRUE(waitPrefix("[input] W down"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::system((x + "keyup w").c_str());
+    EXPECT_TRUE(waitPrefix("[input] W up"));
+    std::system((x + "mousedown 1").c_str());
+    EXPECT_TRUE(waitPrefix("[input] left button down"));
+    std::system((x + "mouseup 1").c_str());
+    EXPECT_TRUE(waitPrefix("[input] left button up"));
+    // The lock keeps the cursor at the window's centre; a move away from it is read as a delta.
+    for (int attempt = 0; attempt < 50 && !saw("[input] mouse moved"); ++attempt) {
+        std::string centre = capture(x + "getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\\1 \\2/'");
+        int cx = 0, cy = 0;
+        std::istringstream(centre) >> cx >> cy;
+        std::system((x + "mousemove " + std::to_string(cx + 40) + " " + std::to_string(cy + 25)).c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EngineRun run = recorded.get();
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const char* prefix : {"[input] W down", "[input] W up", "[input] left button up", "[input] mouse moved",
+                               "[probe] 60 Mannequin1", "[walker] frames"})
+        EXPECT_NE(run.out.find(prefix), std::string::npos) << prefix << "\n" << run.out;
+
+    EngineRun fast = runOrv(game.path(), "--replay " + shellQuoted(recording) + " --fast", game.path() + "/fast", 90, env);
+    ASSERT_EQ(fast.exitCode, 0) << fast.out << fast.err;
+    expectSameLines(run, fast);
+}
+
+// At the recorded pace, started from another folder with the game folder on the command line.
+TEST(RecordReplay, PacedReplayOfAGameFolderGiven) {
+    GameFolder game;
+    EngineRun recorded;
+    recordShortRun(game, &recorded);
+    EngineRun paced = runOrv("/", "--replay " + shellQuoted(game.path() + "/short.rec") + " " + shellQuoted(game.path()),
+                             game.path() + "/paced");
+    ASSERT_EQ(paced.exitCode, 0) << paced.out << paced.err;
+    EXPECT_TRUE(paced.hasLine("counted")) << paced.out;
+    expectSameLines(recorded, paced);
+}
+
+TEST(RecordReplay, DamagedOrTruncatedRecordingsAreRefused) {
+    GameFolder game;
+    const std::string good = recordShortRun(game);
+    ASSERT_GT(good.size(), 40u);
+    // The bytes of the end marker and where the first frame starts.
+    const size_t end = good.size() - 8, firstFrame = 16;
+    std::vector<orv::TapeFrame> frames;
+    std::string error;
+    ASSERT_TRUE(orv::decodeTape(good, frames, error)) << error;
+    const std::string missingEnd = "truncated after " + std::to_string(frames.size()) +
+                                   " frames: the end marker is missing (the recording did not finish)";
+    auto patched = [&](size_t at, const std::string& bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    auto flipped = [&](size_t at) {
+        std::string s = good;
+        s[at] = static_cast<char>(s[at] ^ 0x40);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "not an orv input recording"},
+        {"text", "hello, this is not a recording\n", "not an orv input recording"},
+        {"header cut", good.substr(0, 10), "truncated: the header is incomplete"},
+        {"newer version", patched(8, std::string("\x02\0\0\0", 4)), "recording format version 2, this engine reads version 1"},
+        {"stream count", patched(12, std::string("\x07\0\0\0", 4)), "damaged header: 7 streams per frame"},
+        {"header only", good.substr(0, firstFrame), "truncated after 0 frames: the end marker is missing"},
+        {"cut in a frame", good.substr(0, firstFrame + 10), "truncated inside frame 1"},
+        {"end marker missing", good.substr(0, end), missingEnd.c_str()},
+        {"end marker cut", good.substr(0, end + 6), "truncated inside the end marker"},
+        {"frame marker", patched(firstFrame, "XXXX"), "damaged at frame 1: no frame marker at byte 16"},
+        {"flipped bit", flipped(firstFrame + 8), "damaged at frame 1: its checksum does not match"},
+        {"frame count", patched(end + 4, std::string("\x09\0\0\0", 4)), "damaged: the end marker counts 9 frames"},
+        {"trailing bytes", good + "junk", "damaged: 4 bytes after the end marker"},
+        {"huge count", patched(firstFrame + 4, std::string("\xff\xff\xff\x7f", 4)), "truncated inside frame 1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = game.path() + "/case" + std::to_string(++n) + ".rec";
+        writeBytes(file, c.bytes);
+        EngineRun run = runOrv(game.path(), "--replay " + shellQuoted(file), game.path() + "/case" + std::to_string(n));
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find("orv: cannot replay " + file + ": " + c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Initializing GLEW"), std::string::npos) << "a window was opened";
+    }
+    // The good file itself replays.
+    writeBytes(game.path() + "/good.rec", good);
+    EngineRun run = runOrv(game.path(), "--replay good.rec --fast", game.path() + "/good");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.hasLine("counted")) << run.out;
+}
+
+// Every truncation and every single flipped byte of a real recording is refused; reading never
+// goes past the bytes it was given (the sanitizer build checks that).
+TEST(RecordReplay, EveryCutAndFlippedByteIsFound) {
+    GameFolder game;
+    const std::string good = recordShortRun(game);
+    std::vector<orv::TapeFrame> frames;
+    std::string error;
+    ASSERT_TRUE(orv::decodeTape(good, frames, error)) << error;
+    EXPECT_FALSE(frames.empty());
+    for (size_t size = 0; size < good.size(); ++size) {
+        std::vector<orv::TapeFrame> out;
+        EXPECT_FALSE(orv::decodeTape(good.substr(0, size), out, error)) << "cut at " << size;
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(out.empty());
+    }
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (int bit : {0, 7}) {
+            std::string bad = good;
+            bad[at] = static_cast<char>(bad[at] ^ (1 << bit));
+            std::vector<orv::TapeFrame> out;
+            EXPECT_FALSE(orv::decodeTape(bad, out, error)) << "byte " << at << " bit " << bit;
+        }
+    }
+}
