@@ -14,7 +14,9 @@ export MESA_EXTENSION_OVERRIDE="${MESA_EXTENSION_OVERRIDE:--GL_EXT_texture_filte
 
 for n in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1920x1920x24 -nolisten tcp -maxclients 512 >/dev/null 2>&1 &
+  # -noreset: the server would otherwise reset whenever its last client leaves, and a client
+  # connecting during the reset (the next test's window) is refused.
+  Xvfb ":$n" -screen 0 1920x1920x24 -nolisten tcp -maxclients 512 -noreset >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   if kill -0 "$XVFB_PID" 2>/dev/null; then

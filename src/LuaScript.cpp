@@ -94,10 +94,7 @@ LuaScript::LuaScript(const std::string& path) {
     std::string fileName = "lua/" + path;
     int status = luaL_loadfile(_luaState, fileName.c_str());
     if (status != LUA_OK) {
-        std::cout << "Error " << loadStatusName(status) << " loading lua file: " << fileName << std::endl;
-        std::cout << describe(_luaState, -1) << "\n";
-        std::cout << "Stack: " << lua_gettop(_luaState) << std::endl;
-        noteScriptError(describe(_luaState, -1));
+        printLoadError(_luaState, status, fileName);
         return;
     }
     status = lua_pcall(_luaState, 0, 0, 0);
@@ -147,6 +144,14 @@ bool LuaScript::pushGlobal(lua_State* L, const char* name) {
     lua_pop(L, 1);
     lua_pushnil(L);
     return false;
+}
+
+void LuaScript::printLoadError(lua_State* L, int status, const std::string& fileName) {
+    std::string message = describe(L, -1);
+    std::cout << "Error " << loadStatusName(status) << " loading lua file: " << fileName << std::endl;
+    std::cout << message << "\n";
+    std::cout << "Stack: " << lua_gettop(L) << std::endl;
+    noteScriptError(message);
 }
 
 void LuaScript::printCallError(lua_State* L, int status) {

@@ -78,6 +78,8 @@ public:
 
     // Prints the call-error block for the error value on top of the stack.
     static void printCallError(lua_State* L, int status);
+    // Prints the load-error block of a file that did not load (its message on top of the stack).
+    static void printLoadError(lua_State* L, int status, const std::string& fileName);
     // Text form of any value without calling metamethods (safe outside protected mode).
     static std::string describe(lua_State* L, int index);
 

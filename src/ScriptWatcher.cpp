@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "LuaScript.h"
-#include "ScriptErrorLog.h"
 #include "components/LuaComponent.h"
 
 namespace orv::ScriptWatcher {
@@ -37,14 +36,6 @@ bool stampOf(const std::string& path, Stamp& stamp) {
 
 std::string pathOf(const LuaComponent& component) { return "lua/components/" + component._scriptName; }
 
-const char* loadStatusName(int status) {
-    switch (status) {
-        case LUA_ERRSYNTAX: return "LUA_ERRSYNTAX";
-        case LUA_ERRMEM: return "LUA_ERRMEM";
-        case LUA_ERRFILE: return "LUA_ERRFILE";
-        default: return "UNKNOWN";
-    }
-}
 
 // Pushes a table holding the state's global functions by name.
 void pushFunctionGlobals(lua_State* L) {
@@ -114,11 +105,7 @@ bool reload(LuaComponent& component) {
     std::string path = pathOf(component);
     int status = luaL_loadfile(L, path.c_str());
     if (status != LUA_OK) {
-        std::string message = LuaScript::describe(L, -1);
-        std::cout << "Error " << loadStatusName(status) << " loading lua file: " << path << std::endl;
-        std::cout << message << "\n";
-        std::cout << "Stack: " << lua_gettop(L) << std::endl;
-        noteScriptError(message);
+        LuaScript::printLoadError(L, status, path);
         lua_settop(L, top);
         return false;
     }

@@ -7,15 +7,10 @@
 
 using orv::test::expectLines;
 using orv::test::GameFolder;
+using orv::test::kShow;
 using orv::test::runScene;
 
 namespace {
-
-const char* kShow = R"LUA(
-function show(name, ...) local t = {} for i = 1, select("#", ...) do t[i] = tostring(select(i, ...)) end
-  print(name .. ": " .. table.concat(t, " ")) end
-function try(name, f, ...) local ok, err = pcall(f, ...) show(name, ok, err) end
-)LUA";
 
 // Measured from a component's start: the default font is loaded after the scene's "init".
 TEST(GameHooks, ScreenSizeTextSizeFocusAndGrab) {

@@ -5,17 +5,8 @@
 
 using orv::test::expectLines;
 using orv::test::GameFolder;
+using orv::test::kShow;
 using orv::test::runScene;
-
-namespace {
-
-const char* kShow = R"LUA(
-function show(name, ...) local t = {} for i = 1, select("#", ...) do t[i] = tostring(select(i, ...)) end
-  print(name .. ": " .. table.concat(t, " ")) end
-function try(name, f, ...) local ok, err = pcall(f, ...) show(name, ok, err) end
-)LUA";
-
-}  // namespace
 
 // Functions that need only the scene script: the edge cases of time, keys, mouse and util, and
 // the wrong-argument rule (too few values: a Lua error naming the function).

@@ -107,7 +107,7 @@ TEST(Inspector, OpenFromTheStartItDrawsAndChangesNoConsoleLine) {
 }
 
 TEST(Inspector, F1ShowsAndHidesItWhileTheGameRuns) {
-    PrivateDisplay display(330);
+    PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "could not start Xvfb";
     const std::string env = "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null";
     GameFolder reference;

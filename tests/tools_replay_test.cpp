@@ -91,17 +91,6 @@ function fixedupdate()
 end
 )LUA";
 
-std::string capture(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -137,7 +126,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 TEST(RecordReplay, ReplayPrintsTheRecordedRunsLines) {
-    PrivateDisplay display(300);
+    PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "could not start Xvfb";
     const std::string env = "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null";
     GameFolder game;

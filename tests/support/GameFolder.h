@@ -68,4 +68,12 @@ private:
     std::string _previous;
 };
 
+// Lua helpers for probe scripts: show(name, ...) prints "name: v1 v2 ..."; try(name, f, ...) shows
+// whether f(...) raised and its error.
+inline constexpr const char* kShow = R"LUA(
+function show(name, ...) local t = {} for i = 1, select("#", ...) do t[i] = tostring(select(i, ...)) end
+  print(name .. ": " .. table.concat(t, " ")) end
+function try(name, f, ...) local ok, err = pcall(f, ...) show(name, ok, err) end
+)LUA";
+
 }  // namespace orv::test

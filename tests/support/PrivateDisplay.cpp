@@ -11,28 +11,37 @@
 
 namespace orv::test {
 
-PrivateDisplay::PrivateDisplay(int firstNumber) {
-    for (int n = firstNumber; n < firstNumber + 100 && _pid <= 0; ++n) {
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::string display = ":" + std::to_string(n);
-            if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
-                _exit(127);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1280x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+PrivateDisplay::PrivateDisplay() {
+    // Xvfb chooses a free display number itself and writes it to the pipe
+    // once it accepts clients: two tests starting at once can never pick the same number. It never
+    // resets when its last client leaves (a client connecting during a reset would be refused).
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
             _exit(127);
-        }
-        for (int i = 0; i < 50 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (std::filesystem::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
-            _pid = pid;
-            _name = ":" + std::to_string(n);
-        } else {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1280x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return;
+    }
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty() && waitpid(pid, nullptr, WNOHANG) == 0) {
+        _pid = pid;
+        _name = ":" + number;
+    } else {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
 }
 
@@ -41,6 +50,17 @@ PrivateDisplay::~PrivateDisplay() {
         kill(_pid, SIGTERM);
         waitpid(_pid, nullptr, 0);
     }
+}
+
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
 }
 
 }  // namespace orv::test

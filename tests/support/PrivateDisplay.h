@@ -7,9 +7,8 @@ namespace orv::test {
 
 class PrivateDisplay {
 public:
-    // Takes the first free display number from `firstNumber` on (tests that run at the same time
-    // start from different numbers).
-    explicit PrivateDisplay(int firstNumber = 150);
+    // Starts on a display number nobody else uses.
+    PrivateDisplay();
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
@@ -21,5 +20,9 @@ private:
     int _pid = -1;
     std::string _name;
 };
+
+// What a shell command prints on standard output, without the trailing line ends and spaces
+// (xdotool's answers about the test's display).
+std::string capture(const std::string& command);
 
 }  // namespace orv::test
