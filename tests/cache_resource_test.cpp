@@ -9,6 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "GlContext.h"
 #include "../tools/dds_writer.h"
 #include "Settings.h"
 #include "core/Mesh.h"
@@ -41,7 +42,7 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(_dir); }
 
     void SetUp() override {
-        _context = std::make_unique<sf::Context>();
+        _context = orv::test::makeGlContext();
         ASSERT_EQ(glewInit(), GLEW_OK);
         setSetting("meshDir", dir("meshes/"));
         setSetting("texDir", dir("textures/"));

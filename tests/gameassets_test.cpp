@@ -15,6 +15,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "GlContext.h"
 #include "core/Mesh.h"
 #include "core/Texture.h"
 
@@ -52,7 +53,7 @@ const char* kMissing = "game assets missing: build the game_assets target (tools
 class GameAssetsGL : public testing::Test {
 protected:
     void SetUp() override {
-        _context = std::make_unique<sf::Context>();
+        _context = orv::test::makeGlContext();
         ASSERT_EQ(glewInit(), GLEW_OK);
     }
     std::unique_ptr<sf::Context> _context;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "GlContext.h"
 #include "core/Mesh.h"
 
 using orv::Mesh;
@@ -19,7 +20,7 @@ namespace {
 class MeshGL : public testing::Test {
 protected:
     void SetUp() override {
-        _context = std::make_unique<sf::Context>();
+        _context = orv::test::makeGlContext();
         ASSERT_EQ(glewInit(), GLEW_OK);
         _dir = fs::temp_directory_path() / ("orv-mesh-" + std::to_string(::getpid()));
         fs::create_directories(_dir);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "GlContext.h"
 #include "../tools/dds_writer.h"
 #include "core/Texture.h"
 
@@ -22,7 +23,7 @@ namespace {
 class TextureGL : public testing::Test {
 protected:
     void SetUp() override {
-        _context = std::make_unique<sf::Context>();
+        _context = orv::test::makeGlContext();
         ASSERT_EQ(glewInit(), GLEW_OK);
         _dir = fs::temp_directory_path() / ("orv-texture-" + std::to_string(::getpid()) + "-" +
                                             testing::UnitTest::GetInstance()->current_test_info()->name());
