@@ -34,8 +34,6 @@ uint64_t virtualMicros = 0;
 bool fastReplay = false;
 bool divergenceReported = false;
 
-sf::Mouse::Button buttonOf(int button) { return button == 0 ? sf::Mouse::Left : sf::Mouse::Right; }
-
 void note(TapeStream s, uint32_t w) { recordFrame[s].push_back(w); }
 
 // The next `n` recorded words of a stream in the current frame, or null when the replay asks
@@ -245,20 +243,21 @@ std::array<bool, 101> keyboard() {
     return down;
 }
 
-bool mouseButton(int button) {
+std::array<bool, 2> mouseButtons() {
+    std::array<bool, 2> down{};
     switch (currentMode) {
         case Mode::Live:
-            return sf::Mouse::isButtonPressed(buttonOf(button));
-        case Mode::Record: {
-            bool down = sf::Mouse::isButtonPressed(buttonOf(button));
-            note(TapeStream::MouseButton, down ? 1 : 0);
+            return pollMouseButtons();
+        case Mode::Record:
+            down = pollMouseButtons();
+            for (bool b : down) note(TapeStream::MouseButton, b ? 1 : 0);
             return down;
-        }
         case Mode::Replay:
-            if (const uint32_t* w = take(TapeStream::MouseButton, 1)) return w[0] != 0;
-            return false;
+            for (bool& b : down)
+                if (const uint32_t* w = take(TapeStream::MouseButton, 1)) b = w[0] != 0;
+            return down;
     }
-    return false;
+    return down;
 }
 
 namespace {

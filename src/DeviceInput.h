@@ -46,7 +46,7 @@ bool windowFocus(const sf::Window& window);
 void setOverlayHoldsInput(bool holds);
 
 std::array<bool, 101> keyboard();
-bool mouseButton(int button);  // 0 left, 1 right
+std::array<bool, 2> mouseButtons();  // 0 left, 1 right
 sf::Vector2i mousePosition();
 sf::Vector2i windowPosition(const sf::Window& window);
 sf::Vector2u windowSize(const sf::Window& window);

@@ -75,8 +75,9 @@ void sampleInput() {
 
     mouseWentDown = {false, false};
     mouseWentUp = {false, false};
+    const std::array<bool, 2> buttons = devices::mouseButtons();
     for (int b = 0; b < 2; ++b) {
-        if (devices::mouseButton(b)) {
+        if (buttons[b]) {
             if (!mouseHeld[b]) mouseWentDown[b] = true;
             mouseHeld[b] = true;
         } else if (mouseHeld[b]) {

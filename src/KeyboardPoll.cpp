@@ -1,6 +1,7 @@
 #include "KeyboardPoll.h"
 
 #include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
 
 #if defined(__linux__) && __has_include(<X11/Xlib.h>)
 #define ORV_X11_KEYBOARD 1
@@ -45,13 +46,18 @@ struct X11Keyboard {
     }
 };
 
+X11Keyboard& x11() {
+    static X11Keyboard keyboard;
+    return keyboard;
+}
+
 #endif
 
 }  // namespace
 
 std::array<bool, 101> pollKeyboard() {
 #ifdef ORV_X11_KEYBOARD
-    static X11Keyboard keyboard;
+    X11Keyboard& keyboard = x11();
     if (keyboard.display != nullptr) {
         char keymap[32] = {};
         XQueryKeymap(keyboard.display, keymap);
@@ -64,6 +70,21 @@ std::array<bool, 101> pollKeyboard() {
     }
 #endif
     return pollOneByOne();
+}
+
+std::array<bool, 2> pollMouseButtons() {
+#ifdef ORV_X11_KEYBOARD
+    X11Keyboard& keyboard = x11();
+    if (keyboard.display != nullptr) {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        // The buttons as the pointer query on the root window reports them (what SFML reads too).
+        XQueryPointer(keyboard.display, DefaultRootWindow(keyboard.display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return {(mask & Button1Mask) != 0, (mask & Button3Mask) != 0};
+    }
+#endif
+    return {sf::Mouse::isButtonPressed(sf::Mouse::Left), sf::Mouse::isButtonPressed(sf::Mouse::Right)};
 }
 
 }  // namespace orv

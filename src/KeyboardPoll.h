@@ -1,15 +1,18 @@
 #pragma once
-// The state of all keyboard keys, read at once.
+// The state of all keyboard keys, and of both mouse buttons, each read at once.
 //
 // Polling 101 keys one by one through sf::Keyboard::isKeyPressed costs one X server round trip
 // per key (about 7 ms per fixed step on a loaded machine, more than the whole step budget), so on
 // X11 the keyboard is read with a single keymap query per sampling. Elsewhere, or without an X
-// display, it falls back to SFML's per-key poll.
+// display, it falls back to SFML's per-key poll. The same goes for the two mouse buttons: SFML asks
+// the pointer's state once per button, one pointer query answers for both.
 #include <array>
 
 namespace orv {
 
 // Entry k: whether SFML key code k (0..100) is down right now.
 std::array<bool, 101> pollKeyboard();
+// Entry 0: whether the left button is down right now; entry 1: the right button.
+std::array<bool, 2> pollMouseButtons();
 
 }  // namespace orv
