@@ -3,10 +3,15 @@
 // tinyobjloader reading the same file (parsing only). The ratio benchmark times both on the
 // same iterations, alternating which goes first, and reports orv_over_tinyobj = orv_time /
 // tinyobj_time (below 1 means ours is faster) with both times per load in milliseconds.
+// Before every timed load the heap's free memory goes back to the system (malloc_trim), so each
+// loader pays for the fresh memory it touches: without that, a load running after tinyobjloader
+// finds a large heap already mapped and skips most of its page faults (ours then measured about
+// 0.26 instead of about 0.38).
 #include <benchmark/benchmark.h>
 #include <tiny_obj_loader.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <unistd.h>
 #include <cstdio>
@@ -77,7 +82,12 @@ void BM_OrvReadObj(benchmark::State& state) {
     objFile();
     QuietStdout quiet;
     size_t triangles = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(triangles = loadOrv());
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(triangles = loadOrv());
+    }
     state.counters["triangles"] = double(triangles);
     state.counters["triangles_per_s"] = benchmark::Counter(double(triangles) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -85,7 +95,12 @@ void BM_OrvReadObj(benchmark::State& state) {
 void BM_TinyObjLoader(benchmark::State& state) {
     objFile();
     size_t triangles = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(triangles = loadTinyObj());
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(triangles = loadTinyObj());
+    }
     state.counters["triangles"] = double(triangles);
     state.counters["triangles_per_s"] = benchmark::Counter(double(triangles) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -96,6 +111,7 @@ void BM_OrvVsTinyObjRatio(benchmark::State& state) {
     double orv = 0, tiny = 0;
     bool orvFirst = true;
     auto timed = [](size_t (*load)()) {
+        malloc_trim(0);
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(load());
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

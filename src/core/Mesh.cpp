@@ -27,13 +27,15 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Powers of ten that a float holds exactly (5^10 < 2^24).
 constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
+bool readFloatAsTheCLibrary(const char*& p, float& out);
+
 // One "%f" from p: leading blanks, then a number read exactly as the C library's "%f" reads it.
 // p lies inside a line that ends with '\n' (the reader guarantees it), so every scan stops there.
 // Plain decimals ("-12.5", "3e-4") take fast paths with the same correctly rounded result;
 // everything else (hexadecimal, inf and nan spellings, an exponent without digits, very long
 // digit strings, out-of-range values, a number glued to other characters) is handed to sscanf
 // itself. False when nothing parses; otherwise p is moved past the number.
-bool readFloat(const char*& p, float& out) {
+[[gnu::always_inline]] inline bool readFloat(const char*& p, float& out) {
     while (isBlank(*p)) ++p;
     if (endsLine(*p)) return false;
 
@@ -81,6 +83,11 @@ bool readFloat(const char*& p, float& out) {
         }
     }
 
+    return readFloatAsTheCLibrary(p, out);
+}
+
+// The slow path of readFloat: sscanf on a copy of the rest of the line.
+[[gnu::noinline]] bool readFloatAsTheCLibrary(const char*& p, float& out) {
     const char* lineEnd = p;
     while (!endsLine(*lineEnd)) ++lineEnd;
     const std::string rest(p, lineEnd);
@@ -94,7 +101,7 @@ bool readFloat(const char*& p, float& out) {
 
 // One "%d" from p: leading blanks, optional sign, digits. A value beyond 32 bits is clamped,
 // which the index check then rejects.
-bool readInt(const char*& p, long long& out) {
+[[gnu::always_inline]] inline bool readInt(const char*& p, long long& out) {
     while (isBlank(*p)) ++p;
     const char* q = p;
     bool negative = false;
@@ -124,12 +131,12 @@ public:
     };
 
     template <class T>
-    void push(std::vector<T>& list, const T& value, Start& start) {
+    [[gnu::always_inline]] void push(std::vector<T>& list, const T& value, Start& start) {
         if (list.size() == list.capacity()) grow(list, start);
         list.push_back(value);
     }
     template <class T>
-    void grow(std::vector<T>& list, Start& start) const {
+    [[gnu::noinline]] void grow(std::vector<T>& list, Start& start) const {
         if (start.offset == SIZE_MAX) start.offset = _offset;
         const size_t size = list.size();
         size_t guess = 8 * size + 1024;
