@@ -22,14 +22,16 @@ constexpr const char* kCallbackNames[] = {"start", "update", "fixedupdate", "onr
 
 }  // namespace
 
-LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
+// Inlined: it opens every callback.
+[[gnu::always_inline]] inline LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
     lua_State* L = component._luaScript.state();
+    _top = lua_gettop(L);
     if (component._callDepth == 0) {
         // Nothing of this state is running: leftovers beyond the bound can go.
-        if (lua_gettop(L) > kStackBound) lua_settop(L, 0);
+        if (_top > kStackBound) lua_settop(L, _top = 0);
         _base = 0;
     } else {
-        _base = lua_gettop(L);
+        _base = _top;
         _nested = true;
     }
     ++component._callDepth;
@@ -143,13 +145,48 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
 }
 
 void LuaComponent::callCallback(Callback callback) {
-    const char* name = kCallbackNames[callback];
     // callGlobal without arguments and without collecting the drained values: this runs for
     // every script several times a frame.
     Entry entry(*this);
     lua_State* L = _luaScript.state();
-    // Outside nested calls the stack holds at most kStackBound values (see Entry).
-    int status = lookupGlobal(L, name, _callbackNameRefs[callback], !entry.nested());
+    const int nameRef = _callbackNameRefs[callback];
+    if (!entry.nested() && nameRef != LUA_NOREF) {
+        // The usual case, with as few calls into Lua as the lookup allows. A name present in the
+        // global table is what any lookup finds ("__index" only serves absent names), so a raw
+        // read decides, unless it finds nothing and the table has a metatable. The name's string
+        // comes from the registry (nothing is allocated, so no finaliser can run); scripts can
+        // reach the registry, so it is checked to still be a string. The global table stays
+        // below the function during the call. Outside nested calls the stack holds at most
+        // kStackBound values (see Entry), so the three pushed here fit without a check.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+        if (lua_rawgeti(L, LUA_REGISTRYINDEX, nameRef) == LUA_TSTRING) {
+            const int type = lua_rawget(L, -2);
+            if (type == LUA_TFUNCTION) {
+                const int status = lua_pcall(L, 0, 0, 0);
+                if (status == LUA_OK) {
+                    lua_settop(L, entry.top());
+                    // Trailing strings and numbers that earlier calls left go, as after any
+                    // callback; usually the top holds the tables start left, or nothing.
+                    const int top = entry.top() > 0 ? lua_type(L, entry.top()) : LUA_TNONE;
+                    if (top == LUA_TNUMBER || top == LUA_TSTRING) dropTrailingScalars(L);
+                    return;
+                }
+                lua_remove(L, -2);  // the error block shows the stack as the call left it
+                LuaScript::printCallError(L, status);
+                dropTrailingScalars(L);
+                return;
+            }
+            if (type != LUA_TNIL || !lua_getmetatable(L, -2)) {
+                // Not a function, or absent with no "__index" to ask: nothing to call.
+                lua_settop(L, entry.top());
+                return;
+            }
+        }
+        lua_settop(L, entry.top());
+    }
+
+    // Nested calls, a global table with a metatable, a lost name string: the general lookup.
+    int status = lookupGlobal(L, kCallbackNames[callback], nameRef, !entry.nested());
     if (status == kLookupNoRoom) return;
     if (status == LUA_OK) {
         if (!lua_isfunction(L, -1)) {
