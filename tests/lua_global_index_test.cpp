@@ -61,6 +61,8 @@ end
     for (const char* name : {"start", "fixedupdate", "onrender", "ondestroy", "nothing"}) {
         EXPECT_NE(run.out.find(std::string("undefined global ") + name + "\n"), std::string::npos) << name << "\n" << run.out;
     }
+    // A callback the strict script defines is found in the table itself: "__index" is not asked.
+    EXPECT_EQ(run.out.find("undefined global update"), std::string::npos) << run.out;
     // "sendMessage" reports nothing, not even a failing lookup.
     EXPECT_EQ(run.out.find("undefined global onmessage"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("P message unseen"), std::string::npos) << run.out;
