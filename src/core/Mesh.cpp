@@ -116,9 +116,10 @@ bool readFloatAsTheCLibrary(const char*& p, float& out);
     return true;
 }
 
-// Lists read from a text of known length grow in few steps: by up to eight times, and at most to
-// a guess of their final length from the rate at which they grew since their first entry. Each
-// step copies the list and touches fresh memory, which on large files costs more than parsing.
+// Lists read from a text of known length grow in few steps: to a guess of their final length from
+// the rate at which they grew since their first entry, but at least twice and at most eight times
+// their length. Each step copies the list and touches fresh memory, which on large files costs
+// more than the parsing.
 class Growth {
 public:
     explicit Growth(size_t totalBytes) : _totalBytes(totalBytes) {}
