@@ -151,36 +151,33 @@ void LuaComponent::callCallback(Callback callback) {
     lua_State* L = _luaScript.state();
     const int nameRef = _callbackNameRefs[callback];
     if (!entry.nested() && nameRef != LUA_NOREF) {
-        // The usual case, with as few calls into Lua as the lookup allows. A name present in the
-        // global table is what any lookup finds ("__index" only serves absent names), so a raw
-        // read decides, unless it finds nothing and the table has a metatable. The name's string
-        // comes from the registry (nothing is allocated, so no finaliser can run); scripts can
-        // reach the registry, so it is checked to still be a string. The global table stays
-        // below the function during the call. Outside nested calls the stack holds at most
-        // kStackBound values (see Entry), so the three pushed here fit without a check.
-        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-        if (lua_rawgeti(L, LUA_REGISTRYINDEX, nameRef) == LUA_TSTRING) {
-            const int type = lua_rawget(L, -2);
-            if (type == LUA_TFUNCTION) {
-                const int status = lua_pcall(L, 0, 0, 0);
-                if (status == LUA_OK) {
-                    lua_settop(L, entry.top());
-                    // Trailing strings and numbers that earlier calls left go, as after any
-                    // callback; usually the top holds the tables start left, or nothing.
-                    const int top = entry.top() > 0 ? lua_type(L, entry.top()) : LUA_TNONE;
-                    if (top == LUA_TNUMBER || top == LUA_TSTRING) dropTrailingScalars(L);
-                    return;
-                }
-                lua_remove(L, -2);  // the error block shows the stack as the call left it
-                LuaScript::printCallError(L, status);
-                dropTrailingScalars(L);
+        // The usual case, with as few calls into Lua and as few memory reads as the lookup
+        // allows. Without a metatable on the global table no metamethod can run, and lua_getfield
+        // is a raw read. Its name is found through the state's string cache: the registry
+        // reference keeps the string alive, so nothing is allocated (reading the reference
+        // itself would cost one more cache line per call). Even a script that dropped the
+        // reference from the registry only makes lua_getfield allocate the string again, and
+        // lua_getfield runs no collection step, so no finaliser can run there. The global table
+        // stays below the function during the call. Outside nested calls the stack holds at most
+        // kStackBound values (see Entry), so the values pushed here fit without a check.
+        if (lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
+            if (lua_getfield(L, -1, kCallbackNames[callback]) != LUA_TFUNCTION) {
+                lua_settop(L, entry.top());  // not a function: nothing to call
                 return;
             }
-            if (type != LUA_TNIL || !lua_getmetatable(L, -2)) {
-                // Not a function, or absent with no "__index" to ask: nothing to call.
+            const int status = lua_pcall(L, 0, 0, 0);
+            if (status == LUA_OK) {
                 lua_settop(L, entry.top());
+                // Trailing strings and numbers that earlier calls left go, as after any
+                // callback; usually the top holds the tables start left, or nothing.
+                const int top = entry.top() > 0 ? lua_type(L, entry.top()) : LUA_TNONE;
+                if (top == LUA_TNUMBER || top == LUA_TSTRING) dropTrailingScalars(L);
                 return;
             }
+            lua_remove(L, -2);  // the error block shows the stack as the call left it
+            LuaScript::printCallError(L, status);
+            dropTrailingScalars(L);
+            return;
         }
         lua_settop(L, entry.top());
     }
