@@ -182,7 +182,8 @@ void LuaComponent::callCallback(Callback callback) {
         lua_settop(L, entry.top());
     }
 
-    // Nested calls, a global table with a metatable, a lost name string: the general lookup.
+    // Nested calls, a global table with a metatable (or not a table at all), no name reference:
+    // the general lookup.
     int status = lookupGlobal(L, kCallbackNames[callback], nameRef, !entry.nested());
     if (status == kLookupNoRoom) return;
     if (status == LUA_OK) {
