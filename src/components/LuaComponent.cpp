@@ -144,7 +144,8 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
     return results;
 }
 
-void LuaComponent::callCallback(Callback callback) {
+// Inlined into each lifecycle slot: one call less per callback.
+[[gnu::always_inline]] inline void LuaComponent::callCallback(Callback callback) {
     // callGlobal without arguments and without collecting the drained values: this runs for
     // every script several times a frame.
     Entry entry(*this);
