@@ -119,7 +119,8 @@ bool readFloatAsTheCLibrary(const char*& p, float& out);
 // Lists read from a text of known length grow in few steps: to a guess of their final length from
 // the rate at which they grew since their first entry, but at least twice and at most eight times
 // their length. Each step copies the list and touches fresh memory, which on large files costs
-// more than the parsing.
+// more than the parsing. For a large list a guess too large costs address space only: the part
+// never written is never touched.
 class Growth {
 public:
     explicit Growth(size_t totalBytes) : _totalBytes(totalBytes) {}
@@ -140,12 +141,15 @@ public:
     [[gnu::noinline]] void grow(std::vector<T>& list, Start& start) const {
         if (start.offset == SIZE_MAX) start.offset = _offset;
         const size_t size = list.size();
-        size_t guess = 8 * size + 1024;
+        // The first step is small for small texts: a mesh keeps its lists, and the cache keeps
+        // the mesh.
+        const size_t first = std::clamp<size_t>(_totalBytes / 32, 16, 1024);
+        size_t guess = 8 * size + first;
         if (_offset > start.offset && _offset < _totalBytes) {
             const double rate = double(size) / double(_offset - start.offset);
             guess = size + size / 16 + size_t(rate * double(_totalBytes - _offset));
         }
-        list.reserve(std::clamp(guess, 2 * size + 16, 8 * size + 1024));
+        list.reserve(std::clamp(guess, 2 * size + 16, 8 * size + first));
     }
 
 private:
