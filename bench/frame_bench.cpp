@@ -1,8 +1,11 @@
 // One frame of an empty scene (with its fixed steps, title, overlay and presentation) beside one
 // bare display() of the same window: what the frame loop adds on top of presenting.
+#include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Mouse.hpp>
 
 #include "Game.h"
 #include "Input.h"
@@ -32,6 +35,34 @@ void BM_BareDisplay(benchmark::State& state) {
     for (auto _ : state) g.display();
 }
 BENCHMARK(BM_BareDisplay)->Unit(benchmark::kMicrosecond);
+
+// The least an empty frame has to do on screen: clear the colour and depth buffers, then present.
+void BM_ClearAndDisplay(benchmark::State& state) {
+    orv::Game& g = game();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g.display();
+    }
+}
+BENCHMARK(BM_ClearAndDisplay)->Unit(benchmark::kMicrosecond);
+
+// The window calls a frame makes besides presenting, one at a time: what each costs on its own.
+void BM_WindowCall(benchmark::State& state) {
+    orv::Game& g = game();
+    sf::Event event;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+            case 0: while (g.pollEvent(event)) {} break;
+            case 1: benchmark::DoNotOptimize(g.hasFocus()); break;
+            case 2: benchmark::DoNotOptimize(sf::Mouse::getPosition(g)); break;
+            case 3: g.setMouseCursorVisible(true); break;
+            case 4: g.setTitle("bench FPS: 120 Triangles: 0"); break;
+        }
+    }
+    static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle"};
+    state.SetLabel(names[state.range(0)]);
+}
+BENCHMARK(BM_WindowCall)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

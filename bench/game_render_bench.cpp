@@ -1,10 +1,13 @@
 // The game's own scene (its scene.lua, meshes, textures and shaders) drawn at 1280 x 720 from a few
 // fixed viewpoints, beside the same render pass with every material drawn by a flat shader that
-// only fetches the diffuse texture: the raster floor under the lighting.
+// only fetches the diffuse texture: the raster floor under the lighting. A third shader fetches
+// the three maps a lit fragment reads (diffuse, specular, normal) and does no lighting: the floor
+// that the texture fetches alone set.
 //
-// Each iteration draws the view once with the game's shaders and once with the flat ones, so the
-// two figures are taken side by side; the counters give the medians (lit_ms, flat_ms) and their
-// ratio. The second argument sets the anisotropic filtering of every texture: off (0) or the
+// Each iteration draws the view with the game's shaders, the flat ones and the map fetches, so the
+// figures are taken side by side; the counters give the medians (lit_ms, flat_ms, maps_ms), the
+// ratios lit / flat (ratio) and lit / maps (ratio_maps), and the overdraw (fragments that passed
+// the depth test per pixel). The second argument sets the anisotropic filtering of every texture: off (0) or the
 // driver's maximum (1), which is what the texture loader sets.
 // Runs under a display: scripts/with-display.sh build/bench/game_render_bench
 #include <GL/glew.h>
@@ -64,15 +67,27 @@ in vec2 texCoord;
 out vec4 fragColor;
 void main() { fragColor = texture(diffuseTexture, texCoord); }
 )";
+// The fetches every lit fragment has to make, without any lighting: the three maps, summed.
+const char* kMapsFragment = R"(#version 420
+uniform sampler2D diffuseTexture;
+uniform sampler2D specularTexture;
+uniform sampler2D normalTexture;
+in vec2 texCoord;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(diffuseTexture, texCoord) + texture(specularTexture, texCoord) * 0.5 +
+                texture(normalTexture, texCoord) * 0.25;
+}
+)";
 
 // Builds a material program from the flat shaders, with the lookups every material does.
 struct FlatProgram : AbstractMaterial {
     void render(MeshComponent*, CameraComponent*) override {}
-    static Program build() {
+    static Program build(const char* fragment) {
         char pattern[] = "/tmp/orv-flat-XXXXXX";
         std::string dir = std::string(mkdtemp(pattern)) + "/";
         std::ofstream(dir + "flat.vs") << kFlatVertex;
-        std::ofstream(dir + "flat.fs") << kFlatFragment;
+        std::ofstream(dir + "flat.fs") << fragment;
         std::string shaderDir = getSetting("shaderDir");
         setSetting("shaderDir", dir);
         Program p;
@@ -86,7 +101,7 @@ struct FlatProgram : AbstractMaterial {
 struct Scene {
     GameObject* player = nullptr;
     GameObject* head = nullptr;
-    decltype(SpecularMaterial::program) lit[3], flat;
+    decltype(SpecularMaterial::program) lit[3], flat, maps;
 
     Scene() {
         fs::current_path(kSource / "game");
@@ -122,7 +137,8 @@ struct Scene {
         lit[0] = SpecularMaterial::program;
         lit[1] = TransparencyMaterial::program;
         lit[2] = FluorescentMaterial::program;
-        flat = FlatProgram::build();
+        flat = FlatProgram::build(kFlatFragment);
+        maps = FlatProgram::build(kMapsFragment);
         std::cout.rdbuf(saved);
     }
 
@@ -133,10 +149,12 @@ struct Scene {
         for (int i = 0; i < 6; ++i) Game::instance().frame();
     }
 
-    void useFlat(bool on) {
-        SpecularMaterial::program = on ? flat : lit[0];
-        TransparencyMaterial::program = on ? flat : lit[1];
-        FluorescentMaterial::program = on ? flat : lit[2];
+    enum Shaders { kLit, kFlat, kMaps };
+    void use(Shaders which) {
+        for (int i = 0; i < 3; ++i) {
+            auto p = which == kLit ? lit[i] : which == kFlat ? flat : maps;
+            (i == 0 ? SpecularMaterial::program : i == 1 ? TransparencyMaterial::program : FluorescentMaterial::program) = p;
+        }
     }
 };
 
@@ -162,6 +180,22 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// Fragments that passed the depth test in one pass, per pixel of the window: the overdraw (the
+// window is multisampled, so samples are divided by the samples a pixel has).
+double fragmentsPerPixel() {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    Game::instance().renderScene();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    GLint perPixel = 1;
+    glGetIntegerv(GL_SAMPLES, &perPixel);
+    return samples / (1280.0 * 720.0 * std::max(1, perPixel));
+}
+
 double timePass() {
     auto t0 = std::chrono::steady_clock::now();
     Game::instance().renderScene();
@@ -175,25 +209,32 @@ void BM_GameView(benchmark::State& state) {
     s.place(view);
     setAnisotropy(state.range(1) != 0);
     // First use of every program and texture outside the figures.
-    s.useFlat(true);
-    timePass();
-    s.useFlat(false);
-    timePass();
-    std::vector<double> lit, flat;
+    for (Scene::Shaders which : {Scene::kFlat, Scene::kMaps, Scene::kLit}) {
+        s.use(which);
+        timePass();
+    }
+    const double overdraw = fragmentsPerPixel();
+    std::vector<double> lit, flat, maps;
     for (auto _ : state) {
         double l = timePass();
-        s.useFlat(true);
+        s.use(Scene::kFlat);
         double f = timePass();
-        s.useFlat(false);
+        s.use(Scene::kMaps);
+        double m = timePass();
+        s.use(Scene::kLit);
         lit.push_back(l);
         flat.push_back(f);
+        maps.push_back(m);
         state.SetIterationTime(l / 1000.0);
     }
     setAnisotropy(true);
     state.SetLabel(view.name);
     state.counters["lit_ms"] = median(lit);
     state.counters["flat_ms"] = median(flat);
+    state.counters["maps_ms"] = median(maps);
+    state.counters["overdraw"] = overdraw;
     state.counters["ratio"] = median(flat) > 0 ? median(lit) / median(flat) : 0.0;
+    state.counters["ratio_maps"] = median(maps) > 0 ? median(lit) / median(maps) : 0.0;
 }
 BENCHMARK(BM_GameView)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})

@@ -23,6 +23,7 @@ public:
 
 struct Scene {
     std::vector<orv::DynamicBehaviour*> components;
+    std::vector<orv::DynamicBehaviour*> inWalkOrder;  // the same, in the order the traversal calls them
     Scene() {
         // 100 roots, each with 99 descendants in chains of three levels.
         std::vector<orv::GameObject*> objects;
@@ -43,6 +44,9 @@ struct Scene {
                 components.push_back(component);
             }
         orv::Registry::instance().registerAndStart();
+        orv::Registry::instance().walkRoots([this](orv::GameObject* root) {
+            root->walkTree([this](orv::DynamicBehaviour* c) { inWalkOrder.push_back(c); });
+        });
     }
 };
 
@@ -72,7 +76,8 @@ void BM_FixedUpdateTraversal(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedUpdateTraversal)->Unit(benchmark::kMicrosecond);
 
-// Baseline: the same 30 000 virtual calls from a flat vector.
+// Baseline: the same 30 000 virtual calls from a flat vector, in the order the components were made.
+// (Built without speculative devirtualisation: each call is a real virtual call, as in the walk.)
 void BM_FlatVirtualCalls(benchmark::State& state) {
     auto& components = scene().components;
     for (auto _ : state)
@@ -80,5 +85,15 @@ void BM_FlatVirtualCalls(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_FlatVirtualCalls)->Unit(benchmark::kMicrosecond);
+
+// Baseline in the traversal's own order (children before their parent's components): the same
+// calls reaching the components in the order the walk must, so the same memory is touched.
+void BM_FlatVirtualCallsInWalkOrder(benchmark::State& state) {
+    auto& components = scene().inWalkOrder;
+    for (auto _ : state)
+        for (orv::DynamicBehaviour* c : components) c->update();
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FlatVirtualCallsInWalkOrder)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

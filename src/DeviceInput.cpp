@@ -300,8 +300,10 @@ sf::Vector2u windowSize(const sf::Window& window) {
     return sf::Vector2u(static_cast<unsigned>(v.x), static_cast<unsigned>(v.y));
 }
 
-void moveMouse(sf::Vector2i position) {
-    if (currentMode != Mode::Replay) sf::Mouse::setPosition(position);
+bool moveMouse(sf::Vector2i position) {
+    if (currentMode == Mode::Replay) return false;
+    sf::Mouse::setPosition(position);
+    return true;
 }
 
 }  // namespace orv::devices

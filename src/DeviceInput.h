@@ -50,7 +50,8 @@ bool mouseButton(int button);  // 0 left, 1 right
 sf::Vector2i mousePosition();
 sf::Vector2i windowPosition(const sf::Window& window);
 sf::Vector2u windowSize(const sf::Window& window);
-// Puts the cursor somewhere (the mouse lock); a replay leaves the real cursor alone.
-void moveMouse(sf::Vector2i position);
+// Puts the cursor somewhere (the mouse lock); a replay leaves the real cursor alone. True when
+// the real cursor was moved.
+bool moveMouse(sf::Vector2i position);
 
 }  // namespace orv::devices

@@ -36,6 +36,9 @@ Game* theGame = nullptr;
 // during static initialisation (reading the clock here could run before the clock exists).
 FrameTimer timer;
 
+// The window title as last set (the fixed steps set it; it is sent only when it changes).
+std::string shownTitle;
+
 sf::VideoMode windowMode() {
     if (getSettingInt("fullscreen") != 0) {
         sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
@@ -183,11 +186,16 @@ void Game::frame() {
         std::string title = getSetting("windowname") + " FPS: " +
                             std::to_string(timer.fps()) +
                             " Triangles: " + std::to_string(titleTriangles);
-        setTitle(sf::String(title, std::locale()));
+        // Setting the title is a request to the display server; the same title again shows nothing new.
+        if (title != shownTitle) {
+            setTitle(sf::String(title, std::locale()));
+            shownTitle = std::move(title);
+        }
     }
 
     // 6. Per-frame update.
-    if (gameFocused) sampleMouse(*this);
+    std::optional<sf::Vector2i> pointer;
+    if (gameFocused) pointer = sampleMouse(*this);
     reg.updateAll();
 
     // 7. Render pass.
@@ -204,7 +212,7 @@ void Game::frame() {
 
     // 10. Overlay frame.
     if (ImGuiSfml::initialized()) {
-        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused);
+        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused, pointer);
         Inspector::draw(timing.steps);
         setActive(true);
         resetGLStates();

@@ -64,7 +64,7 @@ void processEvent(const sf::Event& event) {
     }
 }
 
-void update(sf::RenderWindow& window, sf::Time dt, bool focused) {
+void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<sf::Vector2i> pointer) {
     if (!initialized()) return;
     ImGuiIO& io = ImGui::GetIO();
     sf::Vector2u size = window.getSize();
@@ -73,14 +73,14 @@ void update(sf::RenderWindow& window, sf::Time dt, bool focused) {
     float seconds = dt.asSeconds();
     io.DeltaTime = seconds > 0.0f ? seconds : 1e-6f;
     if (focused) {
-        sf::Vector2i mouse = sf::Mouse::getPosition(window);
+        sf::Vector2i mouse = pointer ? *pointer : sf::Mouse::getPosition(window);
         io.MousePos = ImVec2(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     }
     // The cursor's visibility and shape follow Dear ImGui's wish every frame, except that a cursor
     // hidden by the mouse lock stays hidden (otherwise the lock could never hide it).
     if (!(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)) {
         ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
-        window.setMouseCursorVisible(!cursorHiddenByLock && !io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
+        setCursorVisible(window, !cursorHiddenByLock && !io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
     }
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();

@@ -4,6 +4,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Event.hpp>
+#include <optional>
 
 namespace orv::ImGuiSfml {
 
@@ -11,7 +12,9 @@ void init(sf::RenderWindow& window, sf::Vector2f displaySize);
 void processEvent(const sf::Event& event);
 // Starts a Dear ImGui frame: display size, delta time, mouse state, cursor visibility and shape.
 // `focused`: whether the window has the keyboard focus (the mouse is read only then).
-void update(sf::RenderWindow& window, sf::Time dt, bool focused);
+// `pointer`: where the pointer is inside the window when the caller already knows it (the mouse
+// sampling has just put it there); otherwise it is asked from the window system.
+void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<sf::Vector2i> pointer = std::nullopt);
 // Renders the Dear ImGui frame and draws its draw data into the current GL context.
 void render();
 // Clears the current window and the Dear ImGui context.

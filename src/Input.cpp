@@ -44,6 +44,12 @@ sf::Vector2i previousMousePosition{};
 bool mouseLocked = true;
 bool cursorHiddenByLock = false;
 
+namespace {
+// The cursor's visibility as last requested from the window system; unknown until the first
+// request (the window system's own default is not asked).
+std::optional<bool> cursorShown;
+}  // namespace
+
 void sampleInput() {
     bool anyHeld = false, anyDown = false, anyUp = false;
     const std::array<bool, kKeyCount> down = devices::keyboard();
@@ -80,22 +86,29 @@ void sampleInput() {
     }
 }
 
-void sampleMouse(sf::Window& window) {
+std::optional<sf::Vector2i> sampleMouse(sf::Window& window) {
     previousMousePosition = mousePosition;
     mousePosition = devices::mousePosition();
-    if (mouseLocked) {
-        sf::Vector2i pos = devices::windowPosition(window);
-        sf::Vector2u size = devices::windowSize(window);
-        sf::Vector2i centre(static_cast<int>(size.x * 0.5 - 1.0 + pos.x), static_cast<int>(size.y * 0.5 - 1.0 + pos.y));
-        devices::moveMouse(centre);
-        previousMousePosition = centre;
-    }
+    if (!mouseLocked) return std::nullopt;
+    sf::Vector2i pos = devices::windowPosition(window);
+    sf::Vector2u size = devices::windowSize(window);
+    sf::Vector2i centre(static_cast<int>(size.x * 0.5 - 1.0 + pos.x), static_cast<int>(size.y * 0.5 - 1.0 + pos.y));
+    const bool moved = devices::moveMouse(centre);
+    previousMousePosition = centre;
+    // A replay moves no real pointer: then only the window system knows where it is.
+    return moved ? std::optional<sf::Vector2i>(centre - pos) : std::nullopt;
 }
 
 void setMouseLock(sf::Window& window, bool locked) {
     mouseLocked = locked;
     cursorHiddenByLock = locked;
-    window.setMouseCursorVisible(!locked);
+    setCursorVisible(window, !locked);
+}
+
+void setCursorVisible(sf::Window& window, bool visible) {
+    if (cursorShown == visible) return;
+    cursorShown = visible;
+    window.setMouseCursorVisible(visible);
 }
 
 void setMouseGrab(sf::Window& window, bool grabbed) { window.setMouseCursorGrabbed(grabbed); }
