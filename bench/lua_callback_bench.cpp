@@ -1,9 +1,13 @@
 // The cost of one engine-to-script callback: "update" on N script components, against the raw
-// baseline of lua_getglobal + lua_pcall of the same Lua function on the same states.
+// baseline of lua_getglobal + lua_pcall of the same Lua function on the same states. The ratio
+// benchmark runs both loops over the same 1 000 components in every iteration, alternating which
+// goes first, and reports engine_over_raw from the thread's CPU time of each (the machine may be
+// shared; the separate benchmarks drift apart when its load changes between them).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,7 +78,48 @@ void BM_RawGetGlobalPcall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+void BM_UpdateVsRawRatio(benchmark::State& state) {
+    Scripts scripts(1000);
+    std::vector<lua_State*> states;
+    for (orv::LuaComponent* component : scripts.components()) states.push_back(component->script().state());
+    auto engine = [&] {
+        const double start = threadSeconds();
+        for (orv::LuaComponent* component : scripts.components()) component->update();
+        return threadSeconds() - start;
+    };
+    auto raw = [&] {
+        const double start = threadSeconds();
+        for (lua_State* L : states) {
+            lua_getglobal(L, "update");
+            lua_pcall(L, 0, 0, 0);
+        }
+        return threadSeconds() - start;
+    };
+    double engineTime = 0, rawTime = 0;
+    bool engineFirst = true;
+    for (auto _ : state) {
+        if (engineFirst) {
+            engineTime += engine();
+            rawTime += raw();
+        } else {
+            rawTime += raw();
+            engineTime += engine();
+        }
+        engineFirst = !engineFirst;
+    }
+    state.counters["engine_over_raw"] = engineTime / rawTime;
+    state.counters["engine_ns_per_call"] = 1e9 * engineTime / (1000.0 * double(state.iterations()));
+    state.counters["raw_ns_per_call"] = 1e9 * rawTime / (1000.0 * double(state.iterations()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_UpdateVsRawRatio)->Iterations(2000);
 BENCHMARK(BM_ComponentUpdate)->Arg(1)->Arg(100)->Arg(1000);
 BENCHMARK(BM_RawGetGlobalPcall)->Arg(1)->Arg(100)->Arg(1000);

@@ -1,11 +1,17 @@
 // OBJ loading of a generated mesh of a million triangles: Mesh::readObj (file reading, corner
 // de-duplication, tangents, bounding box: everything of Mesh::loadObj except the GL upload) against
 // tinyobjloader reading the same file (parsing only). The ratio benchmark times both on the
-// same iterations and reports tinyobj_time / orv_time: above 1 means ours is faster.
+// same iterations, alternating which goes first, and reports orv_over_tinyobj = orv_time /
+// tinyobj_time (below 1 means ours is faster) with both times per load in milliseconds.
+// Before every timed load the heap's free memory goes back to the system (malloc_trim), so each
+// loader pays for the fresh memory it touches: without that, a load running after tinyobjloader
+// finds a large heap already mapped and skips most of its page faults (ours then measured about
+// 0.26 instead of about 0.38).
 #include <benchmark/benchmark.h>
 #include <tiny_obj_loader.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <unistd.h>
 #include <cstdio>
@@ -76,7 +82,12 @@ void BM_OrvReadObj(benchmark::State& state) {
     objFile();
     QuietStdout quiet;
     size_t triangles = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(triangles = loadOrv());
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(triangles = loadOrv());
+    }
     state.counters["triangles"] = double(triangles);
     state.counters["triangles_per_s"] = benchmark::Counter(double(triangles) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -84,7 +95,12 @@ void BM_OrvReadObj(benchmark::State& state) {
 void BM_TinyObjLoader(benchmark::State& state) {
     objFile();
     size_t triangles = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(triangles = loadTinyObj());
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(triangles = loadTinyObj());
+    }
     state.counters["triangles"] = double(triangles);
     state.counters["triangles_per_s"] = benchmark::Counter(double(triangles) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -93,20 +109,32 @@ void BM_OrvVsTinyObjRatio(benchmark::State& state) {
     objFile();
     QuietStdout quiet;
     double orv = 0, tiny = 0;
+    bool orvFirst = true;
+    auto timed = [](size_t (*load)()) {
+        malloc_trim(0);
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(load());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(loadOrv());
-        auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(loadTinyObj());
-        auto t2 = std::chrono::steady_clock::now();
-        orv += std::chrono::duration<double>(t1 - t0).count();
-        tiny += std::chrono::duration<double>(t2 - t1).count();
+        // Each loader runs after the other: whichever runs second finds the heap in the state
+        // the first one left, so the order alternates.
+        if (orvFirst) {
+            orv += timed(loadOrv);
+            tiny += timed(loadTinyObj);
+        } else {
+            tiny += timed(loadTinyObj);
+            orv += timed(loadOrv);
+        }
+        orvFirst = !orvFirst;
     }
-    state.counters["tinyobj_over_orv"] = tiny / orv;
+    state.counters["orv_over_tinyobj"] = orv / tiny;
+    state.counters["orv_ms"] = 1e3 * orv / double(state.iterations());
+    state.counters["tinyobj_ms"] = 1e3 * tiny / double(state.iterations());
 }
 
 }  // namespace
 
 BENCHMARK(BM_OrvReadObj)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TinyObjLoader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OrvVsTinyObjRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OrvVsTinyObjRatio)->Unit(benchmark::kMillisecond)->Iterations(4);

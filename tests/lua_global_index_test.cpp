@@ -61,7 +61,40 @@ end
     for (const char* name : {"start", "fixedupdate", "onrender", "ondestroy", "nothing"}) {
         EXPECT_NE(run.out.find(std::string("undefined global ") + name + "\n"), std::string::npos) << name << "\n" << run.out;
     }
+    // A callback the strict script defines is found in the table itself: "__index" is not asked.
+    EXPECT_EQ(run.out.find("undefined global update"), std::string::npos) << run.out;
     // "sendMessage" reports nothing, not even a failing lookup.
     EXPECT_EQ(run.out.find("undefined global onmessage"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("P message unseen"), std::string::npos) << run.out;
+}
+
+// The engine keeps its callback names as strings in the registry. A script that removes them
+// there (and has them collected) still gets its callbacks, and the absent ones stay harmless.
+TEST(LuaGlobalIndex, CallbacksAfterTheRegistryLostTheirNames) {
+    GameFolder game;
+    game.scene(R"LUA(
+function init()
+  local o = gameObject.new(); o:setName("Thief"); o:addComponent("lua", "thief.lua")
+end
+)LUA");
+    game.component("thief.lua", R"LUA(
+local n = 0
+function start()
+  local registry, dropped = debug.getregistry(), 0
+  for k, v in pairs(registry) do
+    if type(v) == "string" then registry[k] = nil dropped = dropped + 1 end
+  end
+  collectgarbage() collectgarbage()
+  print("dropped " .. dropped)
+end
+function update()
+  n = n + 1
+  if n % 10 == 0 then collectgarbage() end
+  if n == 30 then print("thief update 30") end
+  if n == 40 then util.exitGame() end
+end
+)LUA");
+    auto run = runScene(game);
+    expectLines(run, {"dropped 5", "thief update 30"});
+    EXPECT_EQ(run.countLines("Lua error"), 0) << run.out;
 }

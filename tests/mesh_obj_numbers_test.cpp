@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/Mesh.h"
 
@@ -81,4 +83,56 @@ TEST(MeshObjNumbers, NormalsAndTextureCoordinatesUseTheSameReading) {
     EXPECT_EQ(mesh._normals[0].x, -1.0f);
     EXPECT_TRUE(std::isinf(mesh._normals[0].y));
     EXPECT_EQ(mesh._normals[0].z, 1.0f);
+}
+
+// Many generated plain decimals (the spellings with fast paths) against the C library, with the
+// edges of those paths: 2^24 and the digits beyond, scales of ten around +-10, 18 and 19 digits,
+// 4 and 5 exponent digits, leading zeros, signs.
+TEST(MeshObjNumbers, GeneratedDecimalsReadAsTheCLibraryReadsThem) {
+    std::vector<std::string> numbers = {"16777216", "16777217", "1677721.6", "16777.217", "-16777217e-10", "16777216e10",
+                                        "16777216e-10", "1e10", "1e11", "1e-10", "1e-11", "9999999999", "0.0000000001",
+                                        "123456789012345678", "1234567890123456789", "1e9999", "1e-9999", "1e10000",
+                                        "000000000000000001.5", "-0", "+0.0e5", ".5e-3", "5.e3", "340282356779733661637539395458142568447",
+                                        "3.4028235677973366e38", "3.4028236e38", "1.401298464324817e-45", "7.006492321624085e-46"};
+    std::mt19937 rng(7);
+    auto digits = [&](int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += char('0' + rng() % 10);
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string n = rng() % 3 == 0 ? "-" : (rng() % 8 == 0 ? "+" : "");
+        const int whole = int(rng() % 12), fraction = int(rng() % 14);
+        n += digits(whole);
+        if (fraction > 0 || whole == 0 || rng() % 4 == 0) n += "." + digits(fraction == 0 && whole == 0 ? 1 : fraction);
+        if (rng() % 3 == 0) n += std::string(rng() % 2 ? "e" : "E") + (rng() % 2 ? "-" : (rng() % 2 ? "+" : "")) + std::to_string(rng() % 45);
+        numbers.push_back(n);
+    }
+
+    // One position per number, each used by a face so that it becomes a vertex in this order.
+    std::string text = "vt 0 0\nvn 0 0 1\n";
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        lines.push_back("v " + numbers[i] + " " + numbers[(i + 1) % numbers.size()] + "\t" + numbers[(i + 7) % numbers.size()]);
+        text += lines.back() + (i % 5 == 0 ? "\r\n" : "\n");
+    }
+    for (size_t i = 1; i <= numbers.size(); ++i) {
+        const std::string c = std::to_string(i) + "/1/1";
+        text += "f " + c + " " + c + " " + c + "\n";
+    }
+    Mesh mesh;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(mesh.readFrom(text.data(), text.size()));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(mesh._vertices.size(), lines.size());
+    int wrong = 0;
+    for (size_t i = 0; i < lines.size() && wrong < 10; ++i) {
+        const glm::vec3 expected = cLibrary(lines[i]);
+        for (int k = 0; k < 3; ++k) {
+            if (sameFloat(mesh._vertices[i][k], expected[k])) continue;
+            ++wrong;
+            ADD_FAILURE() << "line \"" << lines[i] << "\" value " << k << ": got " << mesh._vertices[i][k]
+                          << ", the C library reads " << expected[k];
+        }
+    }
 }

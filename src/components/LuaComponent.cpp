@@ -22,14 +22,16 @@ constexpr const char* kCallbackNames[] = {"start", "update", "fixedupdate", "onr
 
 }  // namespace
 
-LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
+// Inlined: it opens every callback.
+[[gnu::always_inline]] inline LuaComponent::Entry::Entry(LuaComponent& component) : _component(component) {
     lua_State* L = component._luaScript.state();
+    _top = lua_gettop(L);
     if (component._callDepth == 0) {
         // Nothing of this state is running: leftovers beyond the bound can go.
-        if (lua_gettop(L) > kStackBound) lua_settop(L, 0);
+        if (_top > kStackBound) lua_settop(L, _top = 0);
         _base = 0;
     } else {
-        _base = lua_gettop(L);
+        _base = _top;
         _nested = true;
     }
     ++component._callDepth;
@@ -142,14 +144,48 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
     return results;
 }
 
-void LuaComponent::callCallback(Callback callback) {
-    const char* name = kCallbackNames[callback];
+// Inlined into each lifecycle slot: one call less per callback.
+[[gnu::always_inline]] inline void LuaComponent::callCallback(Callback callback) {
     // callGlobal without arguments and without collecting the drained values: this runs for
     // every script several times a frame.
     Entry entry(*this);
     lua_State* L = _luaScript.state();
-    // Outside nested calls the stack holds at most kStackBound values (see Entry).
-    int status = lookupGlobal(L, name, _callbackNameRefs[callback], !entry.nested());
+    const int nameRef = _callbackNameRefs[callback];
+    if (!entry.nested() && nameRef != LUA_NOREF) {
+        // The usual case, with as few calls into Lua and as few memory reads as the lookup
+        // allows. Without a metatable on the global table no metamethod can run, and lua_getfield
+        // is a raw read. Its name is found through the state's string cache: the registry
+        // reference keeps the string alive, so nothing is allocated (reading the reference
+        // itself would cost one more cache line per call). Even a script that dropped the
+        // reference from the registry only makes lua_getfield allocate the string again, and
+        // lua_getfield runs no collection step, so no finaliser can run there. The global table
+        // stays below the function during the call. Outside nested calls the stack holds at most
+        // kStackBound values (see Entry), so the values pushed here fit without a check.
+        if (lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
+            if (lua_getfield(L, -1, kCallbackNames[callback]) != LUA_TFUNCTION) {
+                lua_settop(L, entry.top());  // not a function: nothing to call
+                return;
+            }
+            const int status = lua_pcall(L, 0, 0, 0);
+            if (status == LUA_OK) {
+                lua_settop(L, entry.top());
+                // Trailing strings and numbers that earlier calls left go, as after any
+                // callback; usually the top holds the tables start left, or nothing.
+                const int top = entry.top() > 0 ? lua_type(L, entry.top()) : LUA_TNONE;
+                if (top == LUA_TNUMBER || top == LUA_TSTRING) dropTrailingScalars(L);
+                return;
+            }
+            lua_remove(L, -2);  // the error block shows the stack as the call left it
+            LuaScript::printCallError(L, status);
+            dropTrailingScalars(L);
+            return;
+        }
+        lua_settop(L, entry.top());
+    }
+
+    // Nested calls, a global table with a metatable (or not a table at all), no name reference:
+    // the general lookup.
+    int status = lookupGlobal(L, kCallbackNames[callback], nameRef, !entry.nested());
     if (status == kLookupNoRoom) return;
     if (status == LUA_OK) {
         if (!lua_isfunction(L, -1)) {

@@ -78,10 +78,13 @@ private:
         int base() const { return _base; }
         // Whether another engine call into this state is still running below this one.
         bool nested() const { return _nested; }
+        // The stack top when the call began (after any clearing).
+        int top() const { return _top; }
 
     private:
         LuaComponent& _component;
         int _base = 0;
+        int _top = 0;
         bool _nested = false;
     };
 

@@ -18,102 +18,143 @@ namespace orv {
 
 namespace {
 
-// The OBJ reader works on one line at a time, the way "%10s %f %f %f" and
-// "%10s %d/%d/%d %d/%d/%d %d/%d/%d" would read it, without copying the line: whitespace is what
-// isspace calls whitespace, a NUL byte ends the line like the end of a C string does.
-struct LineReader {
-    const char* p;
-    const char* end;
+// Whitespace inside a line, as isspace counts it; the newline itself ends the line.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+// A line is read like a C string: a NUL byte ends it as the newline does.
+bool endsLine(char c) { return c == '\n' || c == '\0'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-    bool atEnd() const { return p == end || *p == '\0'; }
-    void skipSpace() {
-        while (!atEnd() && isSpace(*p)) ++p;
+// Powers of ten that a float holds exactly (5^10 < 2^24).
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+bool readFloatAsTheCLibrary(const char*& p, float& out);
+
+// One "%f" from p: leading blanks, then a number read exactly as the C library's "%f" reads it.
+// p lies inside a line that ends with '\n' (the reader guarantees it), so every scan stops there.
+// Plain decimals ("-12.5", "3e-4") take fast paths with the same correctly rounded result;
+// everything else (hexadecimal, inf and nan spellings, an exponent without digits, very long
+// digit strings, out-of-range values, a number glued to other characters) is handed to sscanf
+// itself. False when nothing parses; otherwise p is moved past the number.
+[[gnu::always_inline]] inline bool readFloat(const char*& p, float& out) {
+    while (isBlank(*p)) ++p;
+    if (endsLine(*p)) return false;
+
+    // [sign] digits [. digits] [e [sign] digits], at most 18 digits before the exponent and 4 in
+    // it, followed by a blank or the end of the line.
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    uint64_t mantissa = 0;  // wraps on long digit strings, which take the slow path
+    size_t digits = 0, fractionDigits = 0;
+    for (; isDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + uint64_t(*q - '0');
+    if (*q == '.') {
+        for (++q; isDigit(*q); ++q, ++digits, ++fractionDigits) mantissa = mantissa * 10 + uint64_t(*q - '0');
     }
-
-    // The first token, at most 10 characters (as "%10s" reads it). Empty for a blank line.
-    std::string_view token() {
-        skipSpace();
-        const char* start = p;
-        while (!atEnd() && !isSpace(*p) && p - start < 10) ++p;
-        return {start, size_t(p - start)};
+    bool plain = digits > 0 && digits <= 18;  // 18 digits cannot overflow the mantissa
+    int exponent = 0;
+    if (plain && (*q == 'e' || *q == 'E')) {
+        ++q;
+        const bool negativeExponent = *q == '-';
+        if (*q == '+' || *q == '-') ++q;
+        int exponentDigits = 0;
+        for (; isDigit(*q) && exponentDigits <= 4; ++q, ++exponentDigits) exponent = exponent * 10 + (*q - '0');
+        plain = exponentDigits > 0 && exponentDigits <= 4;
+        if (negativeExponent) exponent = -exponent;
     }
-
-    // One "%f": leading whitespace, then a number read exactly as the C library's "%f" reads it.
-    // Plain decimals ("-12.5", "3e-4") take a fast path with the same correctly rounded result;
-    // everything else (hexadecimal, inf and nan spellings, an exponent without digits, very long
-    // digit strings, out-of-range values, a number glued to other characters) is handed to
-    // sscanf itself. False when nothing parses.
-    bool readFloat(float& out) {
-        skipSpace();
-        if (atEnd()) return false;
-        if (const char* next = readPlainDecimal(out)) {
-            p = next;
+    if (plain && (isBlank(*q) || endsLine(*q))) {
+        // Both operands exact in a float, so the one rounded operation gives the correctly
+        // rounded value, which is what the C library returns (Clinger's fast path).
+        const int scale = exponent - int(fractionDigits);
+        if (mantissa <= (uint64_t(1) << 24) && scale >= -10 && scale <= 10) {
+            float value = float(mantissa);
+            value = scale < 0 ? value / kExactPowersOfTen[-scale] : value * kExactPowersOfTen[scale];
+            out = negative ? -value : value;
+            p = q;
             return true;
         }
-        const char* nul = static_cast<const char*>(std::memchr(p, '\0', size_t(end - p)));
-        const std::string rest(p, nul ? nul : end);
+        // Longer or more scaled decimals: from_chars, also correctly rounded (it takes '-' but not
+        // '+'); out of range is left to sscanf.
         float value = 0.f;
-        int used = 0;
-        if (std::sscanf(rest.c_str(), "%f%n", &value, &used) != 1) return false;
-        out = value;
-        p += used;
-        return true;
+        const auto result = std::from_chars(*p == '+' ? p + 1 : p, q, value);
+        if (result.ec == std::errc() && result.ptr == q) {
+            out = value;
+            p = q;
+            return true;
+        }
     }
 
-    // [sign] digits [. digits] [e [sign] digits], at most 18 digits before the exponent, followed by
-    // whitespace or the end of the line: the end of the number, or null when the text is not of
-    // this plain form.
-    const char* readPlainDecimal(float& out) const {
-        const char* q = p;
-        const char* limit = end;
-        if (q != limit && (*q == '+' || *q == '-')) ++q;
-        const char* number = *p == '+' ? p + 1 : p;  // from_chars takes '-' but not '+'
-        int digits = 0;
-        while (q != limit && *q >= '0' && *q <= '9') ++q, ++digits;
-        if (q != limit && *q == '.') {
-            ++q;
-            while (q != limit && *q >= '0' && *q <= '9') ++q, ++digits;
+    return readFloatAsTheCLibrary(p, out);
+}
+
+// The slow path of readFloat: sscanf on a copy of the rest of the line.
+[[gnu::noinline]] bool readFloatAsTheCLibrary(const char*& p, float& out) {
+    const char* lineEnd = p;
+    while (!endsLine(*lineEnd)) ++lineEnd;
+    const std::string rest(p, lineEnd);
+    float value = 0.f;
+    int used = 0;
+    if (std::sscanf(rest.c_str(), "%f%n", &value, &used) != 1) return false;
+    out = value;
+    p += used;
+    return true;
+}
+
+// One "%d" from p: leading blanks, optional sign, digits. A value beyond 32 bits is clamped,
+// which the index check then rejects.
+[[gnu::always_inline]] inline bool readInt(const char*& p, long long& out) {
+    while (isBlank(*p)) ++p;
+    const char* q = p;
+    bool negative = false;
+    if (*q == '+' || *q == '-') negative = *q++ == '-';
+    if (!isDigit(*q)) return false;
+    long long value = 0;
+    for (; isDigit(*q); ++q) {
+        if (value < (1LL << 40)) value = value * 10 + (*q - '0');
+    }
+    out = negative ? -value : value;
+    p = q;
+    return true;
+}
+
+// Lists read from a text of known length grow in few steps: to a guess of their final length from
+// the rate at which they grew since their first entry, but at least twice and at most eight times
+// their length. Each step copies the list and touches fresh memory, which on large files costs
+// more than the parsing. For a large list a guess too large costs address space only: the part
+// never written is never touched.
+class Growth {
+public:
+    explicit Growth(size_t totalBytes) : _totalBytes(totalBytes) {}
+    // Where the line being read starts in the whole text.
+    void at(size_t offset) { _offset = offset; }
+
+    // Where one list had its first entry.
+    struct Start {
+        size_t offset = SIZE_MAX;
+    };
+
+    template <class T>
+    [[gnu::always_inline]] void push(std::vector<T>& list, const T& value, Start& start) {
+        if (list.size() == list.capacity()) grow(list, start);
+        list.push_back(value);
+    }
+    template <class T>
+    [[gnu::noinline]] void grow(std::vector<T>& list, Start& start) const {
+        if (start.offset == SIZE_MAX) start.offset = _offset;
+        const size_t size = list.size();
+        // The first step is small for small texts: a mesh keeps its lists, and the cache keeps
+        // the mesh.
+        const size_t first = std::clamp<size_t>(_totalBytes / 32, 16, 1024);
+        size_t guess = 8 * size + first;
+        if (_offset > start.offset && _offset < _totalBytes) {
+            const double rate = double(size) / double(_offset - start.offset);
+            guess = size + size / 16 + size_t(rate * double(_totalBytes - _offset));
         }
-        if (digits == 0 || digits > 18) return nullptr;
-        if (q != limit && (*q == 'e' || *q == 'E')) {
-            ++q;
-            if (q != limit && (*q == '+' || *q == '-')) ++q;
-            int exponentDigits = 0;
-            while (q != limit && *q >= '0' && *q <= '9') ++q, ++exponentDigits;
-            if (exponentDigits == 0 || exponentDigits > 4) return nullptr;
-        }
-        if (q != limit && !isSpace(*q) && *q != '\0') return nullptr;
-        float value = 0.f;
-        auto result = std::from_chars(number, q, value);
-        if (result.ec != std::errc() || result.ptr != q) return nullptr;  // out of range: sscanf decides
-        out = value;
-        return q;
+        list.reserve(std::clamp(guess, 2 * size + 16, 8 * size + first));
     }
 
-    // One "%d": leading whitespace, optional sign, digits. A value beyond 32 bits is clamped,
-    // which the index check then rejects.
-    bool readInt(long long& out) {
-        skipSpace();
-        const char* q = p;
-        bool negative = false;
-        if (q != end && (*q == '+' || *q == '-')) negative = *q++ == '-';
-        if (q == end || *q < '0' || *q > '9') return false;
-        long long value = 0;
-        while (q != end && *q >= '0' && *q <= '9') {
-            if (value < (1LL << 40)) value = value * 10 + (*q - '0');
-            ++q;
-        }
-        out = negative ? -value : value;
-        p = q;
-        return true;
-    }
-
-    bool literal(char c) {
-        if (atEnd() || *p != c) return false;
-        ++p;
-        return true;
-    }
+private:
+    size_t _totalBytes;
+    size_t _offset = 0;
 };
 
 // First-appearance numbering of corner triples. Corners are grouped by their position index:
@@ -123,13 +164,15 @@ struct LineReader {
 class CornerMap {
 public:
     // The vertex number of (p, t, n), and whether it was new (then it is the next number).
-    // p counts from 1 and is at most the number of positions read so far.
-    std::pair<uint32_t, bool> insert(uint32_t p, uint32_t t, uint32_t n) {
-        if (p >= _head.size()) _head.resize(std::max<size_t>(p + 1, _head.size() * 2), kNone);
+    // p counts from 1 and is at most positionCount, the number of positions read so far.
+    // The head list is sized with the positions' capacity, the entries grow with the vertices.
+    std::pair<uint32_t, bool> insert(uint32_t p, uint32_t t, uint32_t n, size_t positionCapacity, const Growth& growth) {
+        if (p >= _head.size()) _head.resize(std::max<size_t>({p + 1, _head.size() * 2, positionCapacity + 1}), kNone);
         for (uint32_t i = _head[p]; i != kNone; i = _entries[i].next) {
             if (_entries[i].t == t && _entries[i].n == n) return {i, false};
         }
         const uint32_t vertex = uint32_t(_entries.size());
+        if (_entries.size() == _entries.capacity()) growth.grow(_entries, _entriesStart);
         _entries.push_back(Entry{t, n, _head[p]});
         _head[p] = vertex;
         return {vertex, true};
@@ -142,6 +185,7 @@ private:
     };
     std::vector<uint32_t> _head;   // per position index: the last vertex made from it
     std::vector<Entry> _entries;   // per vertex, in vertex order
+    Growth::Start _entriesStart;
 };
 
 // A corner index must name an element read before the face line, counted from 1. Zero, negative
@@ -149,29 +193,102 @@ private:
 // rejected so that nothing is read outside the lists and the cache shows its fallback instead.
 bool indexInRange(long long index, size_t count) { return index >= 1 && uint64_t(index) <= count; }
 
-// Counts the lines that start with "v ", "vt", "vn" and "f" to size the lists once instead of
-// growing them (a cheap pass; large files otherwise spend much time copying while they grow).
-size_t reserveFor(const char* text, const char* end, std::vector<glm::vec3>& positions,
-                std::vector<glm::vec2>& texCoords, std::vector<glm::vec3>& normals) {
-    size_t v = 0, vt = 0, vn = 0, f = 0;
-    for (const char* line = text; line < end;) {
-        const char* newline = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
-        if (end - line >= 2) {
-            if (line[0] == 'v') {
-                v += line[1] == ' ' || line[1] == '\t';
-                vt += line[1] == 't';
-                vn += line[1] == 'n';
-            } else if (line[0] == 'f') {
-                ++f;
-            }
-        }
-        line = newline ? newline + 1 : end;
+// Reads OBJ text into a mesh's arrays in one forward pass, piece by piece: each piece holds whole
+// lines, so the newline at the end of every line stops every scan without a bounds check. The
+// lines are read the way "%10s %f %f %f" and "%10s %d/%d/%d %d/%d/%d %d/%d/%d" would read them.
+class ObjReader {
+public:
+    ObjReader(Mesh& mesh, size_t totalBytes) : _mesh(mesh), _growth(totalBytes) {
+        _mesh._vertices.clear();
+        _mesh._normals.clear();
+        _mesh._uvs.clear();
+        _mesh._indices.clear();
+        _mesh._tangents.clear();
     }
-    positions.reserve(v);
-    texCoords.reserve(vt);
-    normals.reserve(vn);
-    return f;  // face lines, an upper bound of the triangles
-}
+
+    // Reads [begin, end), where end[-1] is '\n'. False (after printing why) when a face line is
+    // not of the accepted form.
+    bool readLines(const char* begin, const char* end) {
+        for (const char* p = begin; p != end; ++p) {
+            ++_lineNumber;
+            _growth.at(_bytesBefore + size_t(p - begin));
+            while (isBlank(*p)) ++p;
+            // The first word, read as "%10s" would: only the exact words v, vn, vt and f count.
+            if (p[0] == 'v' && (isBlank(p[1]) || endsLine(p[1]))) {
+                ++p;
+                readVector(p, _positions, _positionsStart);
+            } else if (p[0] == 'v' && p[1] == 'n' && (isBlank(p[2]) || endsLine(p[2]))) {
+                p += 2;
+                readVector(p, _normals, _normalsStart);
+            } else if (p[0] == 'v' && p[1] == 't' && (isBlank(p[2]) || endsLine(p[2]))) {
+                p += 2;
+                glm::vec2 value(0.f);
+                // Values that do not parse, and all after them, stay 0.
+                (void)(readFloat(p, value.x) && readFloat(p, value.y));
+                _growth.push(_texCoords, value, _texCoordsStart);
+            } else if (p[0] == 'f' && (isBlank(p[1]) || endsLine(p[1]))) {
+                ++p;
+                if (!readFace(p)) return false;
+            }
+            // Every other word (comments, o, g, s, usemtl, mtllib, vp, ...) is ignored, as is
+            // the rest of every line.
+            while (*p != '\n') ++p;
+        }
+        _bytesBefore += size_t(end - begin);
+        return true;
+    }
+
+private:
+    void readVector(const char*& p, std::vector<glm::vec3>& list, Growth::Start& start) {
+        glm::vec3 value(0.f);
+        (void)(readFloat(p, value.x) && readFloat(p, value.y) && readFloat(p, value.z));
+        _growth.push(list, value, start);
+    }
+
+    bool readFace(const char*& p) {
+        long long idx[9];
+        int fields = 1;
+        for (int c = 0; c < 3; ++c) {
+            if (!readInt(p, idx[c * 3])) break;
+            ++fields;
+            if (*p != '/' || !readInt(++p, idx[c * 3 + 1])) break;
+            ++fields;
+            if (*p != '/' || !readInt(++p, idx[c * 3 + 2])) break;
+            ++fields;
+        }
+        if (fields != 10) {
+            std::cout << "Error reading obj, needing v,vn,vt" << std::endl;
+            return false;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const long long p = idx[c * 3], t = idx[c * 3 + 1], n = idx[c * 3 + 2];
+            if (!indexInRange(p, _positions.size()) || !indexInRange(t, _texCoords.size()) ||
+                !indexInRange(n, _normals.size())) {
+                std::cout << "Error reading obj, face index out of range in line " << _lineNumber << ": " << p << "/"
+                          << t << "/" << n << " (read so far: " << _positions.size() << " v, " << _texCoords.size()
+                          << " vt, " << _normals.size() << " vn)" << std::endl;
+                return false;
+            }
+            auto [vertex, isNew] = _corners.insert(uint32_t(p), uint32_t(t), uint32_t(n), _positions.capacity(), _growth);
+            if (isNew) {
+                _growth.push(_mesh._vertices, _positions[size_t(p - 1)], _verticesStart);
+                _growth.push(_mesh._normals, _normals[size_t(n - 1)], _verticesStart);
+                _growth.push(_mesh._uvs, _texCoords[size_t(t - 1)], _verticesStart);
+            }
+            _growth.push(_mesh._indices, vertex, _indicesStart);
+        }
+        return true;
+    }
+
+    Mesh& _mesh;
+    Growth _growth;
+    std::vector<glm::vec3> _positions, _normals;
+    std::vector<glm::vec2> _texCoords;
+    CornerMap _corners;
+    Growth::Start _positionsStart, _normalsStart, _texCoordsStart, _verticesStart, _indicesStart;
+    size_t _lineNumber = 0;
+    size_t _bytesBefore = 0;  // bytes of the earlier pieces
+};
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -192,100 +309,67 @@ Mesh* Mesh::readObj(const std::string& path) {
         std::cout << "Could not read " << path << std::endl;
         return nullptr;
     }
-    // Read straight into one buffer of the file's size (large meshes are tens of megabytes; the
-    // buffer is not zero-filled first), then keep reading in case the file grew meanwhile.
-    size_t capacity = 1 << 16, used = 0;
+    // The file's size only guides how the lists grow; reading goes on until the end, wherever
+    // that is by then.
+    size_t expected = 0;
     if (std::fseek(file, 0, SEEK_END) == 0) {
-        long size = std::ftell(file);
-        if (size > 0) capacity = size_t(size) + 1;
+        const long size = std::ftell(file);
+        if (size > 0) expected = size_t(size);
         std::rewind(file);
     }
-    std::unique_ptr<char[]> text(new char[capacity]);
+
+    // The text passes through one small buffer (it stays in cache, and a large mesh does not need
+    // a second copy of its file in memory): the whole lines of each fill are read, the unfinished
+    // last one moves to the front. A line longer than the buffer doubles it.
+    auto mesh = std::make_unique<Mesh>();
+    ObjReader reader(*mesh, expected);
+    size_t capacity = 1 << 18, kept = 0;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    bool ok = true;
     for (;;) {
-        if (used == capacity) {
+        if (kept == capacity) {
             std::unique_ptr<char[]> bigger(new char[capacity * 2]);
-            std::memcpy(bigger.get(), text.get(), used);
-            text = std::move(bigger);
+            std::memcpy(bigger.get(), buffer.get(), kept);
+            buffer = std::move(bigger);
             capacity *= 2;
         }
-        size_t got = std::fread(text.get() + used, 1, capacity - used, file);
+        const size_t got = std::fread(buffer.get() + kept, 1, capacity - kept, file);
         if (got == 0) break;
-        used += got;
+        const size_t filled = kept + got;
+        size_t whole = filled;  // bytes up to and including the last newline
+        while (whole > kept && buffer[whole - 1] != '\n') --whole;
+        if (whole == kept) {
+            kept = filled;
+            continue;
+        }
+        if (!(ok = reader.readLines(buffer.get(), buffer.get() + whole))) break;
+        kept = filled - whole;
+        std::memmove(buffer.get(), buffer.get() + whole, kept);
     }
     std::fclose(file);
-
-    Mesh* mesh = new Mesh();
-    if (!mesh->readFrom(text.get(), used)) {
-        delete mesh;
-        return nullptr;
+    if (ok && kept > 0) {
+        // The last line has no newline: give it one (there is room, or the buffer grows).
+        if (kept == capacity) {
+            std::unique_ptr<char[]> bigger(new char[capacity + 1]);
+            std::memcpy(bigger.get(), buffer.get(), kept);
+            buffer = std::move(bigger);
+        }
+        buffer[kept] = '\n';
+        ok = reader.readLines(buffer.get(), buffer.get() + kept + 1);
     }
-    return mesh;
+    if (!ok) return nullptr;
+    mesh->makeTangents();
+    return mesh.release();
 }
 
 bool Mesh::readFrom(const char* text, size_t length) {
-    std::vector<glm::vec3> positions, normals;
-    std::vector<glm::vec2> texCoords;
-    CornerMap corners;
-    _vertices.clear();
-    _normals.clear();
-    _uvs.clear();
-    _indices.clear();
-    _tangents.clear();
-
-    const char* const end = text + length;
-    _indices.reserve(3 * reserveFor(text, end, positions, texCoords, normals));
-    size_t lineNumber = 0;
-    for (const char* line = text; line < end;) {
-        const char* newline = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
-        const char* lineEnd = newline ? newline : end;
-        ++lineNumber;
-        LineReader in{line, lineEnd};
-        line = newline ? newline + 1 : end;
-
-        std::string_view token = in.token();
-        if (token == "v" || token == "vn") {
-            glm::vec3 value(0.f);
-            // Values that do not parse, and all after them, stay 0.
-            (void)(in.readFloat(value.x) && in.readFloat(value.y) && in.readFloat(value.z));
-            (token == "v" ? positions : normals).push_back(value);
-        } else if (token == "vt") {
-            glm::vec2 value(0.f);
-            (void)(in.readFloat(value.x) && in.readFloat(value.y));
-            texCoords.push_back(value);
-        } else if (token == "f") {
-            long long idx[9];
-            int fields = 1;
-            for (int c = 0; c < 3; ++c) {
-                if (!in.readInt(idx[c * 3])) break;
-                ++fields;
-                if (!in.literal('/') || !in.readInt(idx[c * 3 + 1])) break;
-                ++fields;
-                if (!in.literal('/') || !in.readInt(idx[c * 3 + 2])) break;
-                ++fields;
-            }
-            if (fields != 10) {
-                std::cout << "Error reading obj, needing v,vn,vt" << std::endl;
-                return false;
-            }
-            for (int c = 0; c < 3; ++c) {
-                long long p = idx[c * 3], t = idx[c * 3 + 1], n = idx[c * 3 + 2];
-                if (!indexInRange(p, positions.size()) || !indexInRange(t, texCoords.size()) ||
-                    !indexInRange(n, normals.size())) {
-                    std::cout << "Error reading obj, face index out of range in line " << lineNumber << ": "
-                              << p << "/" << t << "/" << n << " (read so far: " << positions.size() << " v, "
-                              << texCoords.size() << " vt, " << normals.size() << " vn)" << std::endl;
-                    return false;
-                }
-                auto [vertex, isNew] = corners.insert(uint32_t(p), uint32_t(t), uint32_t(n));
-                if (isNew) {
-                    _vertices.push_back(positions[size_t(p - 1)]);
-                    _normals.push_back(normals[size_t(n - 1)]);
-                    _uvs.push_back(texCoords[size_t(t - 1)]);
-                }
-                _indices.push_back(vertex);
-            }
-        }
-        // Every other token (comments, o, g, s, usemtl, mtllib, vp, ...) is ignored.
+    ObjReader reader(*this, length);
+    size_t whole = length;  // bytes up to and including the last newline
+    while (whole > 0 && text[whole - 1] != '\n') --whole;
+    if (!reader.readLines(text, text + whole)) return false;
+    if (whole < length) {
+        const std::string last = std::string(text + whole, length - whole) + '\n';
+        if (!reader.readLines(last.data(), last.data() + last.size())) return false;
     }
     makeTangents();
     return true;
