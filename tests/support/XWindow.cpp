@@ -18,6 +18,11 @@ struct Display_ {
     }
 };
 
+// Windows of other programs on the same display (other tests running beside this one) may vanish
+// between listing and asking for their names; such a window is simply no match, instead of
+// Xlib's default handler ending the test process over a BadWindow error.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 Window search(Display* d, Window w, const std::string& prefix) {
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name != nullptr) {
@@ -40,12 +45,15 @@ unsigned long findWindow(const std::string& namePrefix, double timeoutSeconds) {
     Display_ x;
     if (x.d == nullptr) return 0;
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < until) {
-        Window w = search(x.d, DefaultRootWindow(x.d), namePrefix);
-        if (w != 0) return w;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto previous = XSetErrorHandler(ignoreXError);
+    Window found = 0;
+    while (found == 0 && std::chrono::steady_clock::now() < until) {
+        found = search(x.d, DefaultRootWindow(x.d), namePrefix);
+        if (found == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return 0;
+    XSync(x.d, False);  // errors of this search arrive while its handler is still set
+    XSetErrorHandler(previous);
+    return found;
 }
 
 bool requestClose(unsigned long window) {
