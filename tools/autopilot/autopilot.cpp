@@ -5,11 +5,14 @@
 // window and leaves them with the console log and its own journal in the output folder. On the end
 // screen it presses Esc, and exits with the engine's exit code.
 //
-// Usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] <orv binary> <game folder> <output folder>
+// Usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] [--no-screenshots] <orv binary> <game folder>
+//        <output folder>
 //   --route win (the default): watch the mannequins while walking to the exit.
 //   --route lose: turn the back to the mannequins and stand still until one catches the player.
 //   --rounds N: play the route N times, pressing R on the end screen between rounds.
 //   --pause-once: early in the first round press Esc, then click back into the window.
+//   --no-screenshots: take none (reading the window back slows the frame it meets, so frame-time
+//     figures are taken without them).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +86,7 @@ struct Pilot {
     Clock::time_point launched = Clock::now();
     std::ofstream journal;
     int shots = 0;
+    bool screenshots = true;
     XInput input;
     Keys held;
 
@@ -96,6 +100,7 @@ struct Pilot {
     }
 
     void shot(const std::string& name) {
+        if (!screenshots) return;
         orv::test::Screenshot picture = orv::test::grabWindow(window);
         char file[64];
         std::snprintf(file, sizeof file, "%02d-%s.png", ++shots, name.c_str());
@@ -169,6 +174,7 @@ struct Options {
     Route route = Route::Win;
     int rounds = 1;         // rounds played; R on the end screen starts the next one
     bool pauseOnce = false; // pause with Esc early in the first round, then click back in
+    bool screenshots = true;
 };
 
 // Presses a key or the left button and holds it until the console shows `until` in a line.
@@ -287,7 +293,8 @@ int main(int argc, char** argv) {
     Options options;
     std::vector<std::string> args(argv + 1, argv + argc);
     const char* usage =
-        "usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] <orv binary> <game folder> <output folder>";
+        "usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] [--no-screenshots] <orv binary> <game folder> "
+        "<output folder>";
     while (!args.empty() && args[0].rfind("--", 0) == 0) {
         if (args[0] == "--route" && args.size() > 1 && (args[1] == "win" || args[1] == "lose")) {
             options.route = args[1] == "lose" ? Route::Lose : Route::Win;
@@ -297,6 +304,9 @@ int main(int argc, char** argv) {
             args.erase(args.begin(), args.begin() + 2);
         } else if (args[0] == "--pause-once") {
             options.pauseOnce = true;
+            args.erase(args.begin());
+        } else if (args[0] == "--no-screenshots") {
+            options.screenshots = false;
             args.erase(args.begin());
         } else {
             args.clear();
@@ -311,6 +321,7 @@ int main(int argc, char** argv) {
 
     Pilot pilot;
     pilot.out = out;
+    pilot.screenshots = options.screenshots;
     pilot.journal.open(out / "autopilot.log");
     if (!pilot.input.ok()) {
         std::cerr << "orv_autopilot: no X display" << std::endl;
