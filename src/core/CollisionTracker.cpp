@@ -48,6 +48,10 @@ CollisionTracker::PairKey CollisionTracker::keyOf(const AbstractCollider* a, con
     return a < b ? PairKey{a, b} : PairKey{b, a};
 }
 
+bool CollisionTracker::isKnown(const AbstractCollider* collider) const {
+    return collider->_trackerSlot < _slots.size() && _slots[collider->_trackerSlot].collider == collider;
+}
+
 void CollisionTracker::printStale() {
     std::cout << "Found an old collision of colliders that do not exist any longer! Deleting.." << std::endl;
 }
@@ -55,13 +59,12 @@ void CollisionTracker::printStale() {
 void CollisionTracker::registerBody(btRigidBody* body) {
     if (physicsWorld == nullptr || body == nullptr) return;
     auto* collider = static_cast<AbstractCollider*>(body->getUserPointer());
-    if (_known.count(collider) != 0) {
+    if (isKnown(collider)) {
         std::cout << "Added a collider that is already known!" << std::endl;
         return;
     }
     physicsWorld->addRigidBody(body);
     const uint64_t serial = _nextSerial++;
-    _known.emplace(collider, serial);
     uint32_t slot;
     if (_freeSlots.empty()) {
         slot = static_cast<uint32_t>(_slots.size());
@@ -77,16 +80,12 @@ void CollisionTracker::registerBody(btRigidBody* body) {
 void CollisionTracker::unregisterBody(btRigidBody* body) {
     if (physicsWorld == nullptr || body == nullptr) return;
     auto* collider = static_cast<AbstractCollider*>(body->getUserPointer());
-    auto found = _known.find(collider);
-    if (found == _known.end()) return;
+    if (!isKnown(collider)) return;
     // Only the body that was added leaves the world (a second body refused by registerBody for
     // the same collider was never in it).
     if (collider->_body != body) return;
-    _known.erase(found);
-    if (collider->_trackerSlot < _slots.size()) {
-        _slots[collider->_trackerSlot] = Slot{};
-        _freeSlots.push_back(collider->_trackerSlot);
-    }
+    _slots[collider->_trackerSlot] = Slot{};
+    _freeSlots.push_back(collider->_trackerSlot);
     collider->_trackerSlot = AbstractCollider::kNoTrackerSlot;
     physicsWorld->removeRigidBody(body);
 }

@@ -40,7 +40,8 @@ public:
     // Triggers are hit like any body.
     RaycastResult raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) const;
 
-    bool isKnown(const AbstractCollider* collider) const { return _known.count(collider) != 0; }
+    // Whether the collider's body is registered (the collider must still be allocated).
+    bool isKnown(const AbstractCollider* collider) const;
 
     // One pair of colliders that touched. `first`/`second` keep the order of the manifold that
     // reported them first; the registration serials tell a freed collider from a new one that
@@ -95,8 +96,6 @@ private:
     void recordPair(const Contact& contact, bool isTrigger, int32_t step);
     static void printStale();
 
-    // Known colliders with their registration serial.
-    std::unordered_map<const AbstractCollider*, uint64_t> _known;
     uint64_t _nextSerial = 1;
     std::vector<Slot> _slots;
     std::vector<uint32_t> _freeSlots;
