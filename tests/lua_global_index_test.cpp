@@ -98,3 +98,30 @@ end
     expectLines(run, {"dropped 5", "thief update 30"});
     EXPECT_EQ(run.countLines("Lua error"), 0) << run.out;
 }
+
+// A script can replace the globals slot of its registry. The engine's lookups then report the
+// failing index as a call error, frame after frame, and the run goes on.
+TEST(LuaGlobalIndex, GlobalsSlotReplacedInTheRegistryIsReportedNotFollowed) {
+    GameFolder game;
+    game.scene(R"LUA(
+function init()
+  local o = gameObject.new(); o:setName("Wrecker"); o:addComponent("lua", "wrecker.lua")
+  local e = gameObject.new(); e:setName("Ender"); e:addComponent("lua", "ender.lua")
+end
+)LUA");
+    game.component("wrecker.lua", R"LUA(
+function start() debug.getregistry()[2] = 5 end
+function update() print("wrecker update") end
+)LUA");
+    game.component("ender.lua", R"LUA(
+local n = 0
+function update()
+  n = n + 1
+  if n == 5 then print("ender done") util.exitGame() end
+end
+)LUA");
+    auto run = runScene(game);
+    expectLines(run, {"ender done"});
+    EXPECT_EQ(run.out.find("wrecker update"), std::string::npos) << run.out;
+    EXPECT_GE(run.countLines("Lua error: 2"), 4) << run.out;
+}

@@ -40,12 +40,16 @@ int internName(lua_State* L, const char* name) {
 
 int lookupGlobal(lua_State* L, const char* name, int nameRef, bool hasRoom) {
     if (!hasRoom && !lua_checkstack(L, 3)) return kLookupNoRoom;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    // The registry is reachable from scripts (debug.getregistry): its globals slot may no longer
+    // hold a table (then the protected lookup reports the failing index), and the name's
+    // reference may no longer hold a string.
+    const bool table = lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS) == LUA_TTABLE;
     // Without a metatable no metamethod can run, and with the name's string at hand nothing is
     // allocated (an allocation may run a finaliser that raises): a raw read is then the whole
-    // lookup. The registry is reachable from scripts (debug.getregistry), so the reference is
-    // checked to still hold a string.
-    if (!lua_getmetatable(L, -1)) {
+    // lookup.
+    if (!table) {
+        lua_pop(L, 1);
+    } else if (!lua_getmetatable(L, -1)) {
         if (nameRef != LUA_NOREF && lua_rawgeti(L, LUA_REGISTRYINDEX, nameRef) == LUA_TSTRING) {
             lua_rawget(L, -2);
             lua_copy(L, -1, -2);
