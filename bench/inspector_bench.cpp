@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "GameObject.h"
-#include "Inspector.h"
+#include "tools/Inspector.h"
 #include "Registry.h"
 
 using namespace orv;

@@ -9,10 +9,10 @@
 #include <iostream>
 #include <memory>
 
-#include "DeviceInput.h"
-#include "ImGuiSfml.h"
-#include "Inspector.h"
-#include "ScriptWatcher.h"
+#include "input/DeviceInput.h"
+#include "tools/ImGuiSfml.h"
+#include "tools/Inspector.h"
+#include "tools/ScriptWatcher.h"
 #include "FrameTimer.h"
 #include "Input.h"
 #include "ScreenDrawables.h"

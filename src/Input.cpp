@@ -4,7 +4,7 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/Window.hpp>
 
-#include "DeviceInput.h"
+#include "input/DeviceInput.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "GameObject.h"
-#include "ScriptErrorLog.h"
+#include "tools/ScriptErrorLog.h"
 #include "lua/GlobalLookup.h"
 
 namespace orv {

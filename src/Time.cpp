@@ -1,6 +1,6 @@
 #include "Time.h"
 
-#include "DeviceInput.h"
+#include "input/DeviceInput.h"
 
 namespace orv {
 

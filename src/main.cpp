@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "DeviceInput.h"
+#include "tools/CommandLine.h"
+#include "input/DeviceInput.h"
 #include "Game.h"
-#include "Inspector.h"
-#include "ScriptWatcher.h"
+#include "tools/Inspector.h"
+#include "tools/ScriptWatcher.h"
 #include "Settings.h"
 
 namespace {

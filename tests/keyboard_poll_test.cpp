@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "KeyboardPoll.h"
+#include "input/KeyboardPoll.h"
 
 namespace {
 

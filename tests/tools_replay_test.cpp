@@ -15,7 +15,7 @@
 
 #include "EngineCommand.h"
 #include "GameFolder.h"
-#include "InputTape.h"
+#include "input/InputTape.h"
 #include "PrivateDisplay.h"
 
 using namespace orv::test;

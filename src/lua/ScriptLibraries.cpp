@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iostream>
 
-#include "DeviceInput.h"
+#include "input/DeviceInput.h"
 #include "Game.h"
 #include "GameObject.h"
 #include "Input.h"

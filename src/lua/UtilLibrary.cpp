@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "DeviceInput.h"
+#include "input/DeviceInput.h"
 #include "Game.h"
 #include "components/TextComponent.h"
 #include "lua/Binding.h"

@@ -1,4 +1,4 @@
-#include "ImGuiSfml.h"
+#include "tools/ImGuiSfml.h"
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>

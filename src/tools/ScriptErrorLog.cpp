@@ -1,4 +1,4 @@
-#include "ScriptErrorLog.h"
+#include "tools/ScriptErrorLog.h"
 
 #include <cctype>
 

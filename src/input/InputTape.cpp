@@ -1,4 +1,4 @@
-#include "InputTape.h"
+#include "input/InputTape.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "DeviceInput.h"
+#include "input/DeviceInput.h"
 
 #include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "InputTape.h"
-#include "KeyboardPoll.h"
+#include "input/InputTape.h"
+#include "input/KeyboardPoll.h"
 #include "Time.h"
 
 namespace orv::devices {

@@ -1,4 +1,4 @@
-#include "KeyboardPoll.h"
+#include "input/KeyboardPoll.h"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>

@@ -1,4 +1,4 @@
-#include "Inspector.h"
+#include "tools/Inspector.h"
 
 #include <cxxabi.h>
 #include <imgui.h>
@@ -13,10 +13,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "DeviceInput.h"
+#include "input/DeviceInput.h"
 #include "GameObject.h"
 #include "Registry.h"
-#include "ScriptErrorLog.h"
+#include "tools/ScriptErrorLog.h"
 #include "Time.h"
 #include "components/LightComponent.h"
 #include "components/LuaComponent.h"

@@ -1,4 +1,4 @@
-#include "ScriptWatcher.h"
+#include "tools/ScriptWatcher.h"
 
 #include <filesystem>
 #include <iostream>
