@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "EndRequests.h"
 #include "input/DeviceInput.h"
 #include "tools/ImGuiSfml.h"
 #include "tools/Inspector.h"
@@ -20,6 +21,7 @@
 #include "Time.h"
 #include "components/CameraComponent.h"
 #include "components/LuaComponent.h"
+#include "components/TextComponent.h"
 #include "core/AudioDevice.h"
 #include "core/PhysicsWorld.h"
 #include "core/RenderState.h"
@@ -97,6 +99,8 @@ Game::Game()
     createLightsBuffer();
     createPhysicsWorld();
     setVerticalSyncEnabled(getSettingInt("vsync") != 0);
+    // Its destruction by another client, or the display's loss, ends the run like a close request.
+    EndRequests::watchWindow(static_cast<unsigned long>(getSystemHandle()));
     sf::Vector2u size = getSize();
     ImGuiSfml::init(*this, sf::Vector2f(static_cast<float>(size.x), static_cast<float>(size.y)));
 }
@@ -118,8 +122,13 @@ void Game::run() {
         destroy(loader, true);
     }
     if (!defaultFont.loadFromFile("fonts/arial.ttf")) std::cout << "Error loading font file" << std::endl;
+    // The first frame's reads include those of "init"; each frame goes to a recording as it ends.
+    devices::frameEnded();
 
-    while (_running && isOpen()) frame();
+    while (_running && isOpen()) {
+        frame();
+        devices::frameEnded();
+    }
 }
 
 void Game::handleEvents(bool& closed) {
@@ -221,7 +230,8 @@ void Game::frame() {
         popGLStates();
     }
 
-    // 11. Screen-space drawables.
+    // 11. Screen-space drawables. A text made in this frame is placed now, as its start will.
+    TextComponent::placeUnstarted(reg);
     for (const sf::Drawable* drawable : screenDrawables) draw(*drawable, sf::RenderStates::Default);
 
     // 12. Present, 13. default state for the next render pass.

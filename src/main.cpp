@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/CommandLine.h"
+#include "EndRequests.h"
 #include "input/DeviceInput.h"
 #include "Game.h"
 #include "tools/Inspector.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
 
     // The start-up report uses printf, everything else std::cout; they need not stay in order.
     std::ios::sync_with_stdio(false);
+    // Ctrl+C, SIGTERM and a lost window or display end the run as closing the window does.
+    orv::EndRequests::install();
     orv::loadSettings();
     orv::Game& game = orv::Game::instance();
     if (options.fast) game.setVerticalSyncEnabled(false);
@@ -68,5 +71,8 @@ int main(int argc, char** argv) {
     }
     game.run();
     orv::devices::finish();
+    // A run ended by a signal says so in its exit code, as the shell would have: 128 + the signal
+    // (130 for SIGINT, 143 for SIGTERM).
+    if (int signal = orv::EndRequests::endingSignal(); signal != 0) return 128 + signal;
     return 0;
 }

@@ -137,3 +137,40 @@ end
         ADD_FAILURE() << "the window's picture: " << picture;
     }
 }
+
+// A text made during play (as the game's end screen makes its texts, in a script callback) is
+// already at its place in the first frame that shows it: never at the top-left corner first.
+TEST(ScreenScene, TextsMadeDuringPlayShowAtTheirPlaceInTheirFirstFrame) {
+    GameFolder game;
+    std::string window = uniqueWindowName("orvtextfirst");
+    game.settings("windowname = \"" + window + "\"");
+    game.scene(R"(function init() gameObject.new():addComponent("lua", "driver.lua") end)");
+    // Frame 5 makes a large text with addComponent and a small one with setText; frame 6 asks
+    // for the picture, which shows frame 5, the first frame that draws them.
+    game.component("driver.lua", screenshotLua() + R"LUA(
+frame = 0
+function update()
+  frame = frame + 1
+  if frame == 5 then
+    local big = gameObject.new(); big:setPos(-120, 100, 0); big:addComponent("text", "Won")
+    local small = gameObject.new(); small:setPos(-120, 180, 0); small:setText("R: again")
+  end
+  if frame == 6 then screenshot("first") end
+  if frame == 7 then util.exitGame() end
+end
+)LUA");
+    auto running = game.start(30);
+    Screenshot shot = takeRequestedShot(game.path(), "first", window);
+    EngineRun run = running.get();
+    ASSERT_FALSE(shot.empty()) << shot.error << "\n" << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    // Both at their places, nothing at the top-left corner.
+    EXPECT_GT(shot.count(115, 95, 260, 170, white), 30);
+    EXPECT_GT(shot.count(115, 175, 260, 215, white), 10);
+    EXPECT_EQ(shot.count(0, 0, 110, 90, white), 0) << "a text showed at the top-left corner before its place";
+    if (HasFailure()) {
+        std::string picture = "/tmp/" + window + ".png";
+        shot.save(picture);
+        ADD_FAILURE() << "the window's picture: " << picture;
+    }
+}

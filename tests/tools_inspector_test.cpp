@@ -1,8 +1,12 @@
 // The inspector (--inspect, F1) over a scene of 10 000 objects with a light and a failing
 // script: it draws its window over the game, and the game prints exactly what it prints without it.
+// Over the shipped game's own start screen, which draws meshes, it shows as well. Without
+// --inspect F1 is the game's key like any other; with it, F1 hides the inspector and the game
+// then has the keyboard.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -10,6 +14,7 @@
 #include "GameFolder.h"
 #include "PrivateDisplay.h"
 #include "Screenshot.h"
+#include "XWindow.h"
 
 using namespace orv::test;
 
@@ -130,4 +135,128 @@ TEST(Inspector, F1ShowsAndHidesItWhileTheGameRuns) {
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out, expected.out);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped game itself (its scripts, level and assets) in a window of the given name. Its start
+// screen draws the level's meshes behind the title texts.
+void linkShippedGame(const GameFolder& game, const std::string& windowName) {
+    const fs::path shipped = fs::path(sourceDir()) / "game";
+    const fs::path here(game.path());
+    game.settings("windowname = \"" + windowName + "\"\nwidth = 800\nheight = 600");
+    fs::remove_all(here / "lua" / "components");
+    fs::remove(here / "lua" / "scene.lua");
+    fs::create_directory_symlink(shipped / "lua" / "components", here / "lua" / "components");
+    fs::create_symlink(shipped / "lua" / "scene.lua", here / "lua" / "scene.lua");
+    fs::create_symlink(shipped / "lua" / "level.lua", here / "lua" / "level.lua");
+    for (const char* folder : {"meshes", "textures", "sounds", "shaders"})
+        fs::create_directory_symlink(shipped / folder, here / folder);
+}
+
+// The shipped game's start screen, some frames after it came up, with the given options.
+Screenshot startScreen(const std::string& windowName, const std::string& args, EngineRun& run) {
+    GameFolder game;
+    linkShippedGame(game, windowName);
+    const std::string out = game.path() + "/run";
+    auto running = std::async(std::launch::async, [&] { return runOrv(game.path(), args, out, 120); });
+    Screenshot shot;
+    size_t at = waitForLine(out + ".out", "[game] waiting for a key", 0, 90);
+    // The start screen reports every 6 fixed steps: two reports later it has been drawn again.
+    if (at != std::string::npos) at = waitForLineStarting(out + ".out", "[pilot] step=", at, 60);
+    if (at != std::string::npos) at = waitForLineStarting(out + ".out", "[pilot] step=", at, 60);
+    unsigned long window = findWindow(windowName, 10.0);
+    if (at != std::string::npos) shot = grabWindow(window);
+    else shot.error = "the start screen did not come up: " + readText(out + ".out");
+    requestClose(window);
+    run = running.get();
+    return shot;
+}
+
+// Dear ImGui's title bars and headers: blue, brighter than the game's dark blue text outline.
+bool inspectorBlue(sf::Color c) { return c.b > c.r + 40 && c.g > 30 && c.b > 70; }
+
+}  // namespace
+
+TEST(Inspector, ShowsOverTheShippedGamesStartScreen) {
+    EngineRun plainRun, inspectedRun;
+    Screenshot plain = startScreen("shippedplain", "", plainRun);
+    Screenshot inspected = startScreen("shippedinspect", "--inspect", inspectedRun);
+    ASSERT_FALSE(plain.empty()) << plain.error;
+    ASSERT_FALSE(inspected.empty()) << inspected.error;
+    EXPECT_EQ(plainRun.exitCode, 0) << plainRun.out << plainRun.err;
+    EXPECT_EQ(inspectedRun.exitCode, 0) << inspectedRun.out << inspectedRun.err;
+    // The inspector's window opens at the top left, 460 pixels wide: its title bar and section
+    // headers are there. Without it the same place shows the dark level.
+    const int withInspector = inspected.count(10, 10, 470, 220, inspectorBlue);
+    const int without = plain.count(10, 10, 470, 220, inspectorBlue);
+    if (withInspector < 4000 || std::getenv("ORV_SAVE_SHOT")) {
+        inspected.save("/tmp/inspector-shipped.png");
+        plain.save("/tmp/inspector-shipped-plain.png");
+    }
+    EXPECT_LT(without, 200);
+    EXPECT_GT(withInspector, 4000) << "the inspector's window was not drawn over the game's meshes";
+    int differing = 0;
+    for (int y = 10; y < 220; ++y)
+        for (int x = 10; x < 470; ++x)
+            if (plain.at(x, y) != inspected.at(x, y)) ++differing;
+    EXPECT_GT(differing, 30000);
+}
+
+namespace {
+
+// Reports F1 and W as the game's scripts see them; ends when W is released.
+const char* kKeyProbe = R"LUA(
+function start() print("[keys] ready") end
+function fixedupdate()
+  for _, name in ipairs({"F1", "W"}) do
+    if keys.down(keys[name]) then print("[keys] " .. name .. " down") end
+    if keys.up(keys[name]) then print("[keys] " .. name .. " up") end
+  end
+  if keys.up(keys.W) then util.exitGame() end
+end
+)LUA";
+
+}  // namespace
+
+TEST(Inspector, F1IsTheGamesKeyWithoutInspectAndTheInspectorsWithIt) {
+    struct Case {
+        const char* args;
+        bool gameSeesF1;
+    } cases[] = {{"", true}, {"--inspect", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        PrivateDisplay display;
+        ASSERT_TRUE(display.ok()) << "could not start Xvfb";
+        const std::string env = "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null";
+        const std::string x = env + " timeout 10 xdotool ";
+        GameFolder game;
+        game.scene(R"(function init() gameObject.new():addComponent("lua", "probe.lua") end)");
+        game.component("probe.lua", kKeyProbe);
+        const std::string out = game.path() + "/run";
+        auto running = std::async(std::launch::async, [&] { return runOrv(game.path(), c.args, out, 120, env); });
+        size_t at = waitForLine(out + ".out", "[keys] ready", 0, 60);
+        ASSERT_NE(at, std::string::npos) << readText(out + ".out");
+        // F1 held until the game has seen it (without --inspect); with --inspect a tap hides the
+        // inspector.
+        if (c.gameSeesF1) {
+            std::system((x + "keydown F1").c_str());
+            EXPECT_NE(waitForLine(out + ".out", "[keys] F1 down", at, 30), std::string::npos) << readText(out + ".out");
+            std::system((x + "keyup F1").c_str());
+            EXPECT_NE(waitForLine(out + ".out", "[keys] F1 up", at, 30), std::string::npos) << readText(out + ".out");
+        } else {
+            std::system((x + "key F1").c_str());
+        }
+        // The game has the keyboard: W is seen, and its release ends the game.
+        std::system((x + "keydown w").c_str());
+        EXPECT_NE(waitForLine(out + ".out", "[keys] W down", at, 30), std::string::npos) << readText(out + ".out");
+        std::system((x + "keyup w").c_str());
+        EngineRun run = running.get();
+        ASSERT_FALSE(run.timedOut) << run.out << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.hasLine("[keys] F1 down"), c.gameSeesF1) << run.out;
+        EXPECT_TRUE(run.hasLine("[keys] W up")) << run.out;
+    }
 }

@@ -1,7 +1,7 @@
 // Recording a run (--record) and replaying it (--replay, --fast): the replay prints the same
 // console lines as the recorded run, on a scene with physics, Lua, a light and mannequins, with
-// keyboard and mouse input sent through the X server. Damaged and truncated recordings are refused
-// with a clear message before any window opens.
+// keyboard and mouse input sent through the X server. Damaged recordings are refused with a clear
+// message before any window opens; one cut short after whole frames replays them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -201,6 +201,8 @@ TEST(RecordReplay, DamagedOrTruncatedRecordingsAreRefused) {
     ASSERT_TRUE(orv::decodeTape(good, frames, error)) << error;
     const std::string missingEnd = "truncated after " + std::to_string(frames.size()) +
                                    " frames: the end marker is missing (the recording did not finish)";
+    // A count the file cannot hold (the recording's own count may be anything).
+    const std::string wrongCount = "damaged: the end marker counts " + std::to_string(frames.size() + 7) + " frames";
     auto patched = [&](size_t at, const std::string& bytes) {
         std::string s = good;
         s.replace(at, bytes.size(), bytes);
@@ -223,11 +225,10 @@ TEST(RecordReplay, DamagedOrTruncatedRecordingsAreRefused) {
         {"stream count", patched(12, std::string("\x07\0\0\0", 4)), "damaged header: 7 streams per frame"},
         {"header only", good.substr(0, firstFrame), "truncated after 0 frames: the end marker is missing"},
         {"cut in a frame", good.substr(0, firstFrame + 10), "truncated inside frame 1"},
-        {"end marker missing", good.substr(0, end), missingEnd.c_str()},
-        {"end marker cut", good.substr(0, end + 6), "truncated inside the end marker"},
         {"frame marker", patched(firstFrame, "XXXX"), "damaged at frame 1: no frame marker at byte 16"},
         {"flipped bit", flipped(firstFrame + 8), "damaged at frame 1: its checksum does not match"},
-        {"frame count", patched(end + 4, std::string("\x09\0\0\0", 4)), "damaged: the end marker counts 9 frames"},
+        {"frame count", patched(end + 4, std::string(1, static_cast<char>(frames.size() + 7)) + std::string(3, '\0')),
+         wrongCount.c_str()},
         {"trailing bytes", good + "junk", "damaged: 4 bytes after the end marker"},
         {"huge count", patched(firstFrame + 4, std::string("\xff\xff\xff\x7f", 4)), "truncated inside frame 1"},
     };
@@ -241,6 +242,20 @@ TEST(RecordReplay, DamagedOrTruncatedRecordingsAreRefused) {
         EXPECT_NE(run.err.find("orv: cannot replay " + file + ": " + c.reason), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Initializing GLEW"), std::string::npos) << "a window was opened";
     }
+    // Cut short after whole frames (the run that wrote it was killed): replayed up to the cut.
+    const std::string early = "Replaying a recording that ended early: it stops after frame " +
+                              std::to_string(frames.size()) + " without its end marker";
+    for (const std::string& cut : {good.substr(0, end), good.substr(0, end + 6)}) {
+        writeBytes(game.path() + "/cut.rec", cut);
+        EngineRun run = runOrv(game.path(), "--replay cut.rec --fast", game.path() + "/cut");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(run.hasLine(early)) << run.out;
+        EXPECT_TRUE(run.hasLine("counted")) << run.out;
+    }
+    // The strict reading, for tools that check a file, still says what is missing.
+    std::vector<orv::TapeFrame> strict;
+    EXPECT_FALSE(orv::decodeTape(good.substr(0, end), strict, error));
+    EXPECT_EQ(error, missingEnd);
     // The good file itself replays.
     writeBytes(game.path() + "/good.rec", good);
     EngineRun run = runOrv(game.path(), "--replay good.rec --fast", game.path() + "/good");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameObject.h"
+#include "Registry.h"
 #include "ScreenDrawables.h"
 
 namespace orv {
@@ -46,10 +47,19 @@ void TextComponent::setText(const std::string& text) {
     _text.setString(sf::String(characters));
 }
 
-void TextComponent::start() {
+void TextComponent::start() { place(); }
+
+void TextComponent::place() {
     if (_owner == nullptr) return;
     glm::vec3 local = _owner->getPos();
     _text.setPosition(-local.x, local.y);
+}
+
+void TextComponent::placeUnstarted(const Registry& registry) {
+    registry._unstartedComponents.findIf([](StaticBehaviour* component) {
+        if (auto* text = dynamic_cast<TextComponent*>(component)) text->place();
+        return false;
+    });
 }
 
 void TextComponent::onDestroy() { leaveScreen(); }

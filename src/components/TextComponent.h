@@ -8,10 +8,14 @@
 
 namespace orv {
 
+class Registry;
+
 class TextComponent : public DynamicBehaviour {
 public:
     // White bold 24-pixel text "Unassigned text" with a 3-pixel dark blue outline, in the default
-    // font, entered into screenDrawables (shown at the top-left corner until its start).
+    // font, entered into screenDrawables. A text made during a frame is drawn by that frame,
+    // before its start: the frame places it first (placeUnstarted), so it never shows at the
+    // top-left corner for a frame before moving to its place.
     TextComponent();
     // Leaves screenDrawables too: however a text goes, no pointer to it stays behind.
     ~TextComponent() override;
@@ -25,6 +29,9 @@ public:
 
     // Window position (-x, y) from the owner's local position: x is mirrored.
     void start() override;
+    // Places every text not started yet as its start will, from its owner's local position now.
+    // The frame loop calls it before it draws the screen.
+    static void placeUnstarted(const Registry& registry);
     void onDestroy() override;
     void update() override {}
     void fixedUpdate() override {}
@@ -33,6 +40,7 @@ public:
     sf::Text _text;
 
 private:
+    void place();
     void leaveScreen();
 };
 

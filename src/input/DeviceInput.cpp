@@ -8,8 +8,10 @@
 #include <sstream>
 #include <vector>
 
+#include "EndRequests.h"
 #include "input/InputTape.h"
 #include "input/KeyboardPoll.h"
+#include "input/PressLatch.h"
 #include "Time.h"
 
 namespace orv::devices {
@@ -19,12 +21,22 @@ namespace {
 Mode currentMode = Mode::Live;
 bool overlayHoldsInput = false;
 
-// Recording: the frame being gathered; it is written when the next frame starts.
+// Recording: the frame being gathered. It is written, and handed to the system, as the frame
+// ends (frameEnded), so that a run that ends badly leaves every whole frame in the file.
 std::ofstream recordFile;
 TapeFrame recordFrame;
 uint32_t recordedFrames = 0;
 uint32_t lastFrameStamp = 0;
 bool frameStarted = false;
+bool frameWritten = false;
+
+void writeRecordFrame() {
+    recordFile << encodeTapeFrame(recordFrame);
+    recordFile.flush();
+    ++recordedFrames;
+    recordFrame = TapeFrame();
+    frameWritten = true;
+}
 
 // Replay: the whole recording, the frame in play and the read position in each of its streams.
 std::vector<TapeFrame> tape;
@@ -82,7 +94,8 @@ bool startReplay(const std::string& path, bool fast, std::string& error) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     std::string why;
-    if (!decodeTape(bytes.str(), tape, why)) {
+    bool cutShort = false;
+    if (!decodeTape(bytes.str(), tape, why, &cutShort)) {
         error = "cannot replay " + path + ": " + why;
         return false;
     }
@@ -90,6 +103,11 @@ bool startReplay(const std::string& path, bool fast, std::string& error) {
         error = "cannot replay " + path + ": the recording holds no frame";
         return false;
     }
+    // A recording whose run ended without finishing it (killed, crashed) holds whole frames up to
+    // where it stops: those are replayed.
+    if (cutShort)
+        std::cout << "Replaying a recording that ended early: it stops after frame " << tape.size()
+                  << " without its end marker" << std::endl;
     fastReplay = fast;
     currentMode = Mode::Replay;
     return true;
@@ -97,12 +115,14 @@ bool startReplay(const std::string& path, bool fast, std::string& error) {
 
 void finish() {
     if (currentMode != Mode::Record || !recordFile.is_open()) return;
-    if (frameStarted) {
-        recordFile << encodeTapeFrame(recordFrame);
-        ++recordedFrames;
-    }
+    if (frameStarted && !frameWritten) writeRecordFrame();
     recordFile << encodeTapeEnd(recordedFrames);
     recordFile.close();
+}
+
+void frameEnded() {
+    if (currentMode != Mode::Record || !recordFile.is_open() || !frameStarted || frameWritten) return;
+    writeRecordFrame();
 }
 
 bool frameClock(uint32_t& micros) {
@@ -112,12 +132,11 @@ bool frameClock(uint32_t& micros) {
             return true;
         case Mode::Record:
             micros = liveClock();
-            if (frameStarted) {
-                recordFile << encodeTapeFrame(recordFrame);
-                ++recordedFrames;
-                recordFrame = TapeFrame();
-            }
+            // A frame that nobody said had ended ends here.
+            if (frameStarted && !frameWritten) writeRecordFrame();
+            recordFrame = TapeFrame();
             frameStarted = true;
+            frameWritten = false;
             note(TapeStream::FrameTime, micros - lastFrameStamp);  // modulo 2^32, as the frame timer takes it
             lastFrameStamp = micros;
             return true;
@@ -159,12 +178,35 @@ uint32_t clockMicros() {
     return 0;
 }
 
+namespace {
+
+// An end of the run asked for from outside (a signal, the window or display lost) comes as a
+// close request, after the window's own events; it is recorded like one, so a replay ends where
+// the recorded run ended. The line saying why is printed as it is handed over.
+bool outsideClose(sf::Event& event) {
+    std::string line;
+    if (!EndRequests::takeCloseRequest(line)) return false;
+    std::cout << line << std::endl;
+    event = sf::Event();
+    event.type = sf::Event::Closed;
+    return true;
+}
+
+// The window's next event, with its presses noted for the input sampling.
+bool liveEvent(sf::Window& window, sf::Event& event) {
+    if (!window.pollEvent(event)) return outsideClose(event);
+    notePress(event);
+    return true;
+}
+
+}  // namespace
+
 bool nextEvent(sf::Window& window, sf::Event& event) {
     switch (currentMode) {
         case Mode::Live:
-            return window.pollEvent(event);
+            return liveEvent(window, event);
         case Mode::Record:
-            if (!window.pollEvent(event)) return false;
+            if (!liveEvent(window, event)) return false;
             if (event.type == sf::Event::Closed) {
                 for (uint32_t w : {static_cast<uint32_t>(TapeEvent::Close), 0u, 0u}) note(TapeStream::Events, w);
             } else if (event.type == sf::Event::Resized) {
@@ -175,6 +217,7 @@ bool nextEvent(sf::Window& window, sf::Event& event) {
         case Mode::Replay:
             while (window.pollEvent(event))
                 if (event.type != sf::Event::Resized) return true;
+            if (outsideClose(event)) return true;
             if (tapeFrame >= tape.size()) return false;
             {
                 const auto& events = tape[tapeFrame][TapeStream::Events];
@@ -219,16 +262,19 @@ bool tapedFocus(bool live) {
 bool windowFocus(const sf::Window& window) { return tapedFocus(currentMode != Mode::Replay && window.hasFocus()); }
 
 bool gameHasFocus(bool windowFocused) {
-    return tapedFocus(currentMode != Mode::Replay && windowFocused && !overlayHoldsInput);
+    const bool reads = tapedFocus(currentMode != Mode::Replay && windowFocused && !overlayHoldsInput);
+    // Presses made while the game was not reading input are not the game's.
+    if (!reads) dropPresses();
+    return reads;
 }
 
 std::array<bool, 101> keyboard() {
     std::array<bool, 101> down{};
     switch (currentMode) {
         case Mode::Live:
-            return pollKeyboard();
+            return sampledKeys(pollKeyboard());
         case Mode::Record: {
-            down = pollKeyboard();
+            down = sampledKeys(pollKeyboard());
             uint32_t words[4] = {};
             for (int k = 0; k < 101; ++k)
                 if (down[static_cast<size_t>(k)]) words[k / 32] |= 1u << (k % 32);
@@ -247,9 +293,9 @@ std::array<bool, 2> mouseButtons() {
     std::array<bool, 2> down{};
     switch (currentMode) {
         case Mode::Live:
-            return pollMouseButtons();
+            return sampledButtons(pollMouseButtons());
         case Mode::Record:
-            down = pollMouseButtons();
+            down = sampledButtons(pollMouseButtons());
             for (bool b : down) note(TapeStream::MouseButton, b ? 1 : 0);
             return down;
         case Mode::Replay:
@@ -288,7 +334,14 @@ sf::Vector2i mousePosition() {
 }
 
 sf::Vector2i windowPosition(const sf::Window& window) {
-    return taped(TapeStream::WindowPlace, [&] { return window.getPosition(); });
+    // Asked on the engine's own connection, where a destroyed window or a lost display makes the
+    // question fail: SFML's walk up the window tree never ends then. Once the display is lost, (0, 0).
+    return taped(TapeStream::WindowPlace, [&] {
+        if (EndRequests::displayLost()) return sf::Vector2i();
+        if (std::optional<sf::Vector2i> place = queryWindowPlace(static_cast<unsigned long>(window.getSystemHandle())))
+            return *place;
+        return window.getPosition();
+    });
 }
 
 sf::Vector2u windowSize(const sf::Window& window) {

@@ -25,6 +25,9 @@ bool startRecording(const std::string& path, std::string& error);
 bool startReplay(const std::string& path, bool fast, std::string& error);
 // Writes the last frame and the end marker of a recording (nothing otherwise).
 void finish();
+// The frame begun by the last frameClock has made its last read: a recording writes it to the
+// file now. Without this call it is written when the next frame starts.
+void frameEnded();
 
 // The engine clock in microseconds, read at the start of a frame. Also where a frame of the
 // recording begins. In a replay it is the sum of the recorded frame times; false when the

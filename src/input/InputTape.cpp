@@ -101,13 +101,20 @@ std::string encodeTapeEnd(uint32_t frameCount) {
     return out;
 }
 
-bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error) {
+bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error, bool* cutShort) {
     frames.clear();
+    if (cutShort != nullptr) *cutShort = false;
     Reader in{bytes};
     auto fail = [&](const std::string& why) {
         error = why;
         frames.clear();
         return false;
+    };
+    // The bytes stop before the end marker is complete: the run that wrote them did not finish.
+    auto cut = [&](const std::string& why) {
+        if (cutShort == nullptr || frames.empty()) return fail(why);
+        *cutShort = true;
+        return true;
     };
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kMagic, 8) != 0) return fail("not an orv input recording");
     in.pos = 8;
@@ -121,11 +128,11 @@ bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::s
     while (true) {
         std::string where = "frame " + std::to_string(frames.size() + 1);
         if (in.left() == 0)
-            return fail("truncated after " + std::to_string(frames.size()) +
-                        " frames: the end marker is missing (the recording did not finish)");
+            return cut("truncated after " + std::to_string(frames.size()) +
+                       " frames: the end marker is missing (the recording did not finish)");
         if (in.mark(kEndMark)) {
             uint32_t count = 0;
-            if (!in.word(count)) return fail("truncated inside the end marker");
+            if (!in.word(count)) return cut("truncated inside the end marker");
             if (count != frames.size())
                 return fail("damaged: the end marker counts " + std::to_string(count) + " frames, the file holds " +
                             std::to_string(frames.size()));
@@ -133,22 +140,22 @@ bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::s
             return true;
         }
         if (!in.mark(kFrameMark)) {
-            if (in.left() < 4) return fail("truncated at the start of " + where);
+            if (in.left() < 4) return cut("truncated at the start of " + where);
             return fail("damaged at " + where + ": no frame marker at byte " + std::to_string(in.pos));
         }
         size_t bodyStart = in.pos;
         TapeFrame frame;
         for (int s = 0; s < kTapeStreams; ++s) {
             uint32_t count = 0;
-            if (!in.word(count)) return fail("truncated inside " + where);
-            if (count > in.left() / 4) return fail("truncated inside " + where);
+            if (!in.word(count)) return cut("truncated inside " + where);
+            if (count > in.left() / 4) return cut("truncated inside " + where);
             auto& stream = frame.streams[static_cast<size_t>(s)];
             stream.resize(count);
             for (uint32_t i = 0; i < count; ++i) in.word(stream[i]);
         }
         size_t bodyEnd = in.pos;
         uint32_t sum = 0;
-        if (!in.word(sum)) return fail("truncated inside " + where);
+        if (!in.word(sum)) return cut("truncated inside " + where);
         if (sum != fnv1a(bytes.data() + bodyStart, bodyEnd - bodyStart))
             return fail("damaged at " + where + ": its checksum does not match");
         for (int s = 0; s < kTapeStreams; ++s)

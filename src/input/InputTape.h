@@ -9,6 +9,9 @@
 //            (32-bit FNV-1a over the frame's bytes from the first count to the last word)
 //   end      "END.", number of frames
 //
+// Each frame is written as it ends, so a run that does not end normally leaves its whole frames
+// and no end marker; such a file is replayed up to its last whole frame.
+//
 // Streams, each a list of reads of one kind within the frame:
 //   0 frame time    1 word: microseconds since the previous frame started
 //   1 window events 3 words each: kind (0 close request, 1 resize), width, height
@@ -46,6 +49,9 @@ std::string encodeTapeEnd(uint32_t frameCount);
 
 // Reads a whole recording. On failure returns false and says why in `error` (one line, without
 // the file name); nothing is read past the buffer whatever its contents.
-bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error);
+// With `cutShort`, a recording whose bytes stop before its end marker is complete (the run that
+// wrote it was killed or crashed) is read up to its last whole frame, and *cutShort is set; one
+// without a whole frame is still refused. Damage (a wrong marker or checksum) is always refused.
+bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error, bool* cutShort = nullptr);
 
 }  // namespace orv

@@ -3,6 +3,8 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+#include "EndRequests.h"
+
 #if defined(__linux__) && __has_include(<X11/Xlib.h>)
 #define ORV_X11_KEYBOARD 1
 #include <X11/Xlib.h>
@@ -42,6 +44,8 @@ struct X11Keyboard {
     std::array<KeyCode, 101> codes{};
     X11Keyboard() {
         if (display == nullptr) return;
+        // Losing this connection ends the run like losing the window's (not the process at once).
+        EndRequests::watchDisplay(display);
         for (int k = 0; k < 101; ++k) codes[k] = XKeysymToKeycode(display, kKeySyms[k]);
     }
 };
@@ -85,6 +89,28 @@ std::array<bool, 2> pollMouseButtons() {
     }
 #endif
     return {sf::Mouse::isButtonPressed(sf::Mouse::Left), sf::Mouse::isButtonPressed(sf::Mouse::Right)};
+}
+
+std::optional<sf::Vector2i> queryWindowPlace([[maybe_unused]] unsigned long window) {
+#ifdef ORV_X11_KEYBOARD
+    X11Keyboard& keyboard = x11();
+    if (keyboard.display != nullptr && window != 0) {
+        // Up to the ancestor whose parent is the root (a window manager's frame, or the window).
+        Window ancestor = window;
+        for (int depth = 0; depth < 64; ++depth) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(keyboard.display, ancestor, &root, &parent, &children, &count)) return sf::Vector2i();
+            if (children != nullptr) XFree(children);
+            if (parent == root || parent == 0) break;
+            ancestor = parent;
+        }
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(keyboard.display, ancestor, &attributes)) return sf::Vector2i();
+        return sf::Vector2i(attributes.x, attributes.y);
+    }
+#endif
+    return std::nullopt;
 }
 
 }  // namespace orv

@@ -6,7 +6,9 @@
 // X11 the keyboard is read with a single keymap query per sampling. Elsewhere, or without an X
 // display, it falls back to SFML's per-key poll. The same goes for the two mouse buttons: SFML asks
 // the pointer's state once per button, one pointer query answers for both.
+#include <SFML/System/Vector2.hpp>
 #include <array>
+#include <optional>
 
 namespace orv {
 
@@ -14,5 +16,10 @@ namespace orv {
 std::array<bool, 101> pollKeyboard();
 // Entry 0: whether the left button is down right now; entry 1: the right button.
 std::array<bool, 2> pollMouseButtons();
+// Where the window (by its system handle) is on the desktop: the place of its top-level ancestor,
+// as SFML reports it; (0, 0) when the question fails (the window or the display is gone), and
+// nothing without an X display. SFML's own query walks the window tree until it meets the root,
+// and never returns once the window or the connection is gone.
+std::optional<sf::Vector2i> queryWindowPlace(unsigned long window);
 
 }  // namespace orv

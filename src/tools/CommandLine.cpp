@@ -9,7 +9,7 @@ const char* usageText() {
            "\n"
            "Options:\n"
            "  --help           print this text and exit\n"
-           "  --inspect        open the inspector at start (F1 shows and hides it at any time)\n"
+           "  --inspect        open the inspector at start (F1 then hides and shows it)\n"
            "  --watch          reload a component script when its file changes\n"
            "  --record FILE    write every frame's duration and sampled input to FILE\n"
            "  --replay FILE    run with the frame durations and input recorded in FILE\n"

@@ -1,5 +1,6 @@
 #include "tools/ImGuiSfml.h"
 
+#include <GL/glew.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>
 
@@ -90,6 +91,13 @@ void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<s
 void render() {
     if (!initialized() || !frameStarted) return;
     ImGui::Render();
+    // The fixed-function backend hands its vertices and indices over as client memory. A buffer
+    // left bound by the render pass (a mesh's index buffer stays bound after its draw) would turn
+    // those pointers into offsets into that buffer, and the overlay would draw nothing visible.
+    // No program either: fixed-function drawing needs program 0.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glUseProgram(0);
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     frameStarted = false;
 }

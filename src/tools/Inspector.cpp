@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "input/DeviceInput.h"
+#include "input/PressLatch.h"
 #include "GameObject.h"
 #include "Registry.h"
 #include "tools/ScriptErrorLog.h"
@@ -26,6 +27,9 @@ namespace orv::Inspector {
 
 namespace {
 
+// Whether the inspector is part of this run at all: only a run started with --inspect has it.
+// Without it nothing here runs, and F1 is an ordinary key of the game.
+bool enabled = false;
 bool shown = false;
 
 // Frame times of the last seconds, newest last, with the fixed steps each frame ran.
@@ -224,6 +228,14 @@ void errorsSection() {
 }  // namespace
 
 void setVisible(bool visible) {
+    // Asking for it to be shown is what makes it part of the run (--inspect does at start).
+    if (visible && !enabled) {
+        enabled = true;
+        // F1 is the inspector's own key from now on: the game never sees it, so that hiding the
+        // inspector does not hand the game the key that was pressed to hide it.
+        devices::reserveKey(sf::Keyboard::F1);
+    }
+    if (!enabled) return;
     shown = visible;
     // While it is shown the inspector has the keyboard and the mouse; the game reads no input.
     devices::setOverlayHoldsInput(visible);
@@ -232,10 +244,12 @@ void setVisible(bool visible) {
 bool visible() { return shown; }
 
 void handleEvent(const sf::Event& event) {
+    if (!enabled) return;
     if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::F1) setVisible(!shown);
 }
 
 void draw(int32_t fixedSteps) {
+    if (!enabled) return;
     samples.push_back({deltaTime, fixedSteps});
     sampledSeconds += deltaTime;
     while (samples.size() > 1 && (sampledSeconds - samples.front().seconds >= kWindowSeconds || samples.size() > kMaxSamples)) {

@@ -40,20 +40,34 @@ EngineRun runOrv(const std::string& workingDir, const std::string& args, const s
     return run;
 }
 
-size_t waitForLine(const std::string& path, const std::string& line, size_t from, double timeoutSeconds) {
+namespace {
+
+size_t waitForMatch(const std::string& path, const std::string& text, bool wholeLine, size_t from, double timeoutSeconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (true) {
-        std::string text = readText(path);
+        std::string content = readText(path);
         // Only whole lines count: the writer may be in the middle of one.
-        for (size_t pos = from; pos < text.size();) {
-            size_t end = text.find('\n', pos);
+        for (size_t pos = from; pos < content.size();) {
+            size_t end = content.find('\n', pos);
             if (end == std::string::npos) break;
-            if (text.compare(pos, end - pos, line) == 0 && end - pos == line.size()) return end + 1;
+            if (content.compare(pos, text.size(), text) == 0 && end - pos >= text.size() &&
+                (!wholeLine || end - pos == text.size()))
+                return end + 1;
             pos = end + 1;
         }
         if (std::chrono::steady_clock::now() > deadline) return std::string::npos;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+}  // namespace
+
+size_t waitForLine(const std::string& path, const std::string& line, size_t from, double timeoutSeconds) {
+    return waitForMatch(path, line, true, from, timeoutSeconds);
+}
+
+size_t waitForLineStarting(const std::string& path, const std::string& prefix, size_t from, double timeoutSeconds) {
+    return waitForMatch(path, prefix, false, from, timeoutSeconds);
 }
 
 }  // namespace orv::test

@@ -18,6 +18,10 @@ std::string readText(const std::string& path);
 // that line, or npos after timeoutSeconds.
 size_t waitForLine(const std::string& path, const std::string& line, size_t from = 0, double timeoutSeconds = 30);
 
+// The same for a line that starts with `prefix`.
+size_t waitForLineStarting(const std::string& path, const std::string& prefix, size_t from = 0,
+                           double timeoutSeconds = 30);
+
 // A shell-quoted argument.
 std::string shellQuoted(const std::string& s);
 
