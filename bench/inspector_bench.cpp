@@ -54,6 +54,8 @@ void BM_EmptyOverlayFrame(benchmark::State& state) {
 
 void BM_InspectorHidden(benchmark::State& state) {
     scene();
+    // Hidden in a run that has it (--inspect, then F1): shown once first makes it part of the run.
+    Inspector::setVisible(true);
     for (auto _ : state) frame(true, false);
 }
 

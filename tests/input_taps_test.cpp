@@ -1,5 +1,5 @@
 // Short presses at a low frame rate: with frames of about a quarter of a second, a key tapped
-// (`xdotool key`, press and release sent back to back) and a button clicked (`xdotool click`)
+// (`xdotool key --delay 0`, press and release sent back to back) and a button clicked (`xdotool click`)
 // between two samplings are seen as down at the next sampling and as up at the one after; a key
 // held across frames is seen as before. A recording of such a run replays the same.
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ TEST(InputTaps, TapsAndClicksBetweenSlowFramesAreSeenAndReplayed) {
     ASSERT_NE(at, std::string::npos) << readText(out + ".out");
     // Each tap once the game has reported the one before.
     for (int i = 1; i <= 3; ++i) {
-        std::system((x + "key Escape").c_str());
+        std::system((x + "key --delay 0 Escape").c_str());
         at = waitForLine(out + ".out", "[tap] Escape up " + std::to_string(i) + " after 1", at, 30);
         EXPECT_NE(at, std::string::npos) << "tap " << i << " was lost\n" << readText(out + ".out");
         if (at == std::string::npos) break;
