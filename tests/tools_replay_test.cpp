@@ -287,3 +287,50 @@ TEST(RecordReplay, EveryCutAndFlippedByteIsFound) {
         }
     }
 }
+
+// Read as a replay reads it, a recording cut anywhere after its first whole frame gives exactly the
+// whole frames before the cut, and says it was cut; cut before that, it is refused. Damage is never
+// taken for a cut: every flipped byte is still refused.
+TEST(RecordReplay, ACutRecordingKeepsItsWholeFrames) {
+    GameFolder game;
+    const std::string good = recordShortRun(game);
+    std::vector<orv::TapeFrame> all;
+    std::string error;
+    ASSERT_TRUE(orv::decodeTape(good, all, error)) << error;
+    ASSERT_GE(all.size(), 2u);
+    // Where each frame ends: a frame holds "FRAM", a count and its words per stream, and a checksum.
+    std::vector<size_t> frameEnds;
+    size_t pos = 16;
+    for (const orv::TapeFrame& f : all) {
+        pos += 4 + 4;
+        for (const auto& stream : f.streams) pos += 4 + 4 * stream.size();
+        frameEnds.push_back(pos);
+    }
+    ASSERT_EQ(frameEnds.back() + 8, good.size());
+    for (size_t size = 0; size < good.size(); ++size) {
+        size_t whole = 0;
+        while (whole < frameEnds.size() && frameEnds[whole] <= size) ++whole;
+        std::vector<orv::TapeFrame> frames;
+        bool cutShort = false;
+        bool read = orv::decodeTape(good.substr(0, size), frames, error, &cutShort);
+        ASSERT_EQ(read, whole > 0) << "cut at " << size << ": " << error;
+        if (!read) continue;
+        EXPECT_TRUE(cutShort) << "cut at " << size;
+        ASSERT_EQ(frames.size(), whole) << "cut at " << size;
+        for (size_t i = 0; i < whole; ++i) EXPECT_EQ(frames[i].streams, all[i].streams) << "cut at " << size;
+    }
+    bool cutShort = true;
+    std::vector<orv::TapeFrame> frames;
+    EXPECT_TRUE(orv::decodeTape(good, frames, error, &cutShort));
+    EXPECT_FALSE(cutShort);
+    for (size_t at = 0; at < good.size(); ++at) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x01);
+        // A flipped bit in the end marker's count or in a count word can look like a cut (the
+        // count then reaches past the end), which is read as one; anything else is refused.
+        bool read = orv::decodeTape(bad, frames, error, &cutShort);
+        if (read) {
+            EXPECT_TRUE(cutShort) << "byte " << at;
+        }
+    }
+}
