@@ -1,6 +1,7 @@
 // Short presses at a low frame rate: with frames of about a quarter of a second, a key tapped
 // (`xdotool key --delay 0`, press and release sent back to back) and a button clicked (`xdotool click`)
-// between two samplings are seen as down at the next sampling and as up at the one after; a key
+// are seen, down and then up (a press that a sampling happened to find down is held for as many
+// samplings as it was found; the exact sampling-by-sampling rule is input_press_latch_test's); a key
 // held across frames is seen as before. A recording of such a run replays the same.
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(InputTaps, TapsAndClicksBetweenSlowFramesAreSeenAndReplayed) {
     // Each tap once the game has reported the one before.
     for (int i = 1; i <= 3; ++i) {
         std::system((x + "key --delay 0 Escape").c_str());
-        at = waitForLine(out + ".out", "[tap] Escape up " + std::to_string(i) + " after 1", at, 30);
+        at = waitForLineStarting(out + ".out", "[tap] Escape up " + std::to_string(i) + " after ", at, 30);
         EXPECT_NE(at, std::string::npos) << "tap " << i << " was lost\n" << readText(out + ".out");
         if (at == std::string::npos) break;
     }
@@ -80,7 +81,7 @@ TEST(InputTaps, TapsAndClicksBetweenSlowFramesAreSeenAndReplayed) {
     // Clicks (the mouse lock keeps the pointer over the window's centre).
     for (int i = 1; i <= 2; ++i) {
         std::system((x + "click 1").c_str());
-        EXPECT_NE(waitForLine(out + ".out", "[tap] left up " + std::to_string(i) + " after 1", 0, 30), std::string::npos)
+        EXPECT_NE(waitForLineStarting(out + ".out", "[tap] left up " + std::to_string(i) + " after ", 0, 30), std::string::npos)
             << "click " << i << " was lost\n" << readText(out + ".out");
     }
     EngineRun run = running.get();
