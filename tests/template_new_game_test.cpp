@@ -102,3 +102,16 @@ TEST(NewGame, RefusesAFolderInUseAndBadArguments) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(elsewhere.path()) / "empty/lua/scene.lua"));
     EXPECT_TRUE(fs::is_regular_file(fs::path(elsewhere.path()) / "deeper/still/new/lua/scene.lua"));
 }
+
+TEST(NewGame, AnOrvWithoutItsTemplateSaysSoAndWritesNothing) {
+    GameFolder elsewhere;
+    // The binary alone, with neither ../share/orv/template nor template/ beside it.
+    const fs::path lone = fs::path(elsewhere.path()) / "bin" / "orv";
+    fs::create_directories(lone.parent_path());
+    fs::copy_file(ORV_BINARY, lone);
+    EngineRun run = runProgram(lone.string(), elsewhere.path(), "--new mygame", elsewhere.path() + "/lone");
+    EXPECT_EQ(run.exitCode, kUsageError) << run.out << run.err;
+    EXPECT_NE(run.err.find("orv: cannot create a game: the game template is not installed"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(fs::path(elsewhere.path()) / "mygame"));
+}
