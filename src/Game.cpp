@@ -20,6 +20,7 @@
 #include "Settings.h"
 #include "Time.h"
 #include "components/CameraComponent.h"
+#include "lua/ScriptCallbacks.h"
 #include "components/LuaComponent.h"
 #include "components/TextComponent.h"
 #include "core/AudioDevice.h"
@@ -118,7 +119,7 @@ void Game::run() {
     frame();
     // The loader may already be gone if the window closed during the first frame.
     if (GameObject::isLive(loader)) {
-        if (auto* scene = loader->getComponent<LuaComponent>()) scene->callGlobal("init");
+        if (auto* scene = loader->getComponent<LuaComponent>()) scene->callGlobal(callbacks::kInit);
         destroy(loader, true);
     }
     if (!defaultFont.loadFromFile("fonts/arial.ttf")) std::cout << "Error loading font file" << std::endl;

@@ -9,6 +9,7 @@
 #include "input/DeviceInput.h"
 #include "Game.h"
 #include "tools/Inspector.h"
+#include "tools/NewGame.h"
 #include "tools/ScriptWatcher.h"
 #include "Settings.h"
 
@@ -29,6 +30,13 @@ int main(int argc, char** argv) {
     if (!options.error.empty()) return usageError(options.error);
     if (options.help) {
         std::cout << orv::usageText();
+        return 0;
+    }
+    if (!options.newGame.empty()) {
+        std::string error;
+        if (!orv::writeNewGame(options.newGame, orv::findTemplateFolder(orv::runningExecutable(argv[0])), std::cerr, error))
+            return usageError(error);
+        std::cout << "Created a new game in " << options.newGame << "\nRun it with: orv " << options.newGame << std::endl;
         return 0;
     }
 

@@ -5,6 +5,7 @@
 #include "components/AbstractCollider.h"
 #include "components/LuaComponent.h"
 #include "core/CollisionTracker.h"
+#include "lua/ScriptCallbacks.h"
 
 namespace orv {
 
@@ -45,10 +46,10 @@ void CameraRayComp::fixedUpdate() {
     // Only registered colliders have bodies in the world, so the hit collider and its object are
     // alive here; the first script call may destroy things, so the object is checked again.
     GameObject* hitObject = r.collider->_owner;
-    if (LuaComponent* script = liveScript()) script->callWithObject("raycastresult", hitObject);
+    if (LuaComponent* script = liveScript()) script->callWithObject(callbacks::kRaycastResult, hitObject);
     // The script may have destroyed or released things: look the hit object up again.
     if (hitObject != nullptr && GameObject::isLive(hitObject)) {
-        if (auto* theirs = hitObject->getComponent<LuaComponent>()) theirs->callWithObject("onraycasthit", _owner);
+        if (auto* theirs = hitObject->getComponent<LuaComponent>()) theirs->callWithObject(callbacks::kOnRaycastHit, _owner);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/CollisionInfo.h"
 #include "lua/GlobalLookup.h"
 #include "lua/ObjectMethods.h"
+#include "lua/ScriptCallbacks.h"
 #include "lua/ScriptLibraries.h"
 #include "lua/UtilLibrary.h"
 
@@ -18,7 +19,8 @@ std::map<lua_State*, LuaComponent*> _componentsByState;
 namespace {
 
 // In the order of LuaComponent::Callback.
-constexpr const char* kCallbackNames[] = {"start", "update", "fixedupdate", "onrender", "ondestroy"};
+constexpr const char* kCallbackNames[] = {callbacks::kStart, callbacks::kUpdate, callbacks::kFixedUpdate,
+                                          callbacks::kOnRender, callbacks::kOnDestroy};
 
 }  // namespace
 
@@ -232,7 +234,7 @@ void LuaComponent::sendMessage(const std::string& text) {
     if (!lua_checkstack(L, 3)) return;
     // Not examined: the result or the error value (also "onmessage" missing, or a raising
     // "__index" of the globals) stays on the stack.
-    if (lookupGlobal(L, "onmessage") == LUA_OK && LuaScript::pushTexts(L, {text})) lua_pcall(L, 1, 1, 0);
+    if (lookupGlobal(L, callbacks::kOnMessage) == LUA_OK && LuaScript::pushTexts(L, {text})) lua_pcall(L, 1, 1, 0);
     if (entry.nested()) lua_settop(L, entry.base());
 }
 
@@ -242,12 +244,12 @@ void LuaComponent::forwardCollision(const char* name, CollisionInfo* info) {
     callWithObject(name, other);
 }
 
-void LuaComponent::onCollisionStay(CollisionInfo* info) { forwardCollision("oncollisionstay", info); }
-void LuaComponent::onCollisionEnter(CollisionInfo* info) { forwardCollision("oncollisionenter", info); }
-void LuaComponent::onCollisionExit(CollisionInfo* info) { forwardCollision("oncollisionexit", info); }
-void LuaComponent::onTriggerStay(CollisionInfo* info) { forwardCollision("ontriggerstay", info); }
-void LuaComponent::onTriggerEnter(CollisionInfo* info) { forwardCollision("ontriggerenter", info); }
-void LuaComponent::onTriggerExit(CollisionInfo* info) { forwardCollision("ontriggerexit", info); }
+void LuaComponent::onCollisionStay(CollisionInfo* info) { forwardCollision(callbacks::kOnCollisionStay, info); }
+void LuaComponent::onCollisionEnter(CollisionInfo* info) { forwardCollision(callbacks::kOnCollisionEnter, info); }
+void LuaComponent::onCollisionExit(CollisionInfo* info) { forwardCollision(callbacks::kOnCollisionExit, info); }
+void LuaComponent::onTriggerStay(CollisionInfo* info) { forwardCollision(callbacks::kOnTriggerStay, info); }
+void LuaComponent::onTriggerEnter(CollisionInfo* info) { forwardCollision(callbacks::kOnTriggerEnter, info); }
+void LuaComponent::onTriggerExit(CollisionInfo* info) { forwardCollision(callbacks::kOnTriggerExit, info); }
 void LuaComponent::onCollision(CollisionInfo* info) { forwardCollision("oncollision", info); }
 void LuaComponent::onCollision(StaticBehaviour* other) {
     callWithObject("oncollision", other != nullptr ? other->_owner : nullptr);

@@ -17,6 +17,7 @@
 #include "core/Lights.h"
 #include "core/ResourceCache.h"
 #include "core/SpecularMaterial.h"
+#include "lua/ScriptCallbacks.h"
 
 namespace orv {
 
@@ -110,7 +111,7 @@ void MannequinTriggerComp::update() {
 // Tells the object's first script (its "onposechange", with the mannequin's object) that the
 // mannequin woke in a new pose, for the sound of it. Called last: the script may do anything.
 void MannequinTriggerComp::announcePoseChange() {
-    if (auto* script = _owner->getComponent<LuaComponent>()) script->callWithObject("onposechange", _owner);
+    if (auto* script = _owner->getComponent<LuaComponent>()) script->callWithObject(callbacks::kOnPoseChange, _owner);
 }
 
 void MannequinTriggerComp::hunt(const glm::vec3& o, const glm::vec3& p) {

@@ -184,6 +184,12 @@ std::optional<ComponentType> componentTypeOf(std::string_view name) {
 
 const char* componentTypeName(ComponentType type) { return entryOf(type).name; }
 
+std::vector<const char*> componentTypeNames() {
+    std::vector<const char*> names;
+    for (const TypeEntry& entry : kTypes) names.push_back(entry.name);
+    return names;
+}
+
 FactoryOutcome createComponent(const std::vector<std::string>& args) {
     FactoryOutcome outcome;
     std::optional<ComponentType> type = args.empty() ? std::nullopt : componentTypeOf(args.back());

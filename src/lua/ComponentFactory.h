@@ -30,6 +30,8 @@ inline constexpr uint32_t kFluorLightHash = 0x988AEFAAu;
 std::optional<ComponentType> componentTypeOf(std::string_view name);
 // The table's name of a type ("fluorlight" for the fluorescent light).
 const char* componentTypeName(ComponentType type);
+// Every type name scripts can use, in the table's order (the documentation is checked against it).
+std::vector<const char*> componentTypeNames();
 
 // Builds a component from the argument list as the string reader gives it: last argument first,
 // so the type name is the last element and the values are taken from the start of the list

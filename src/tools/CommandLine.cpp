@@ -9,7 +9,10 @@ const char* usageText() {
            "\n"
            "Options:\n"
            "  --help           print this text and exit\n"
-           "  --inspect        open the inspector at start (F1 then hides and shows it)\n"
+           "  --new FOLDER     write a small game that runs as it is into FOLDER (new or empty) and exit
+"
+           "  --inspect        open the inspector at start (F1 then hides and shows it)
+"
            "  --watch          reload a component script when its file changes\n"
            "  --record FILE    write every frame's duration and sampled input to FILE\n"
            "  --replay FILE    run with the frame durations and input recorded in FILE\n"
@@ -29,6 +32,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (arg == "--new") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) fail("option --new needs a FOLDER");
+            else cl.newGame = args[++i];
         } else if (arg == "--inspect") {
             cl.inspect = true;
         } else if (arg == "--watch") {
@@ -55,6 +61,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (!cl.recordFile.empty() && !cl.replayFile.empty()) fail("--record and --replay cannot be used together");
     if (cl.fast && cl.replayFile.empty()) fail("--fast needs --replay FILE");
+    // --new only writes files: running options or a game folder beside it are a mistake.
+    if (!cl.newGame.empty() && (!cl.gameFolder.empty() || cl.inspect || cl.watch || !cl.recordFile.empty() ||
+                                !cl.replayFile.empty() || cl.fast))
+        fail("--new FOLDER writes a game and exits: it takes no other options and no game folder");
     return cl;
 }
 

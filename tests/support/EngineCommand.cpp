@@ -28,8 +28,13 @@ std::string shellQuoted(const std::string& s) {
 
 EngineRun runOrv(const std::string& workingDir, const std::string& args, const std::string& outputBase,
                  int timeoutSeconds, const std::string& environment) {
+    return runProgram(ORV_BINARY, workingDir, args, outputBase, timeoutSeconds, environment);
+}
+
+EngineRun runProgram(const std::string& program, const std::string& workingDir, const std::string& args,
+                     const std::string& outputBase, int timeoutSeconds, const std::string& environment) {
     std::string command = "cd " + shellQuoted(workingDir) + " && " + environment + " timeout -k 5 " +
-                          std::to_string(timeoutSeconds) + " " + shellQuoted(ORV_BINARY) + " " + args + " >" +
+                          std::to_string(timeoutSeconds) + " " + shellQuoted(program) + " " + args + " >" +
                           shellQuoted(outputBase + ".out") + " 2>" + shellQuoted(outputBase + ".err") + " </dev/null";
     int status = std::system(command.c_str());
     EngineRun run;

@@ -12,6 +12,10 @@ namespace orv::test {
 EngineRun runOrv(const std::string& workingDir, const std::string& args, const std::string& outputBase,
                  int timeoutSeconds = 30, const std::string& environment = "");
 
+// The same for another program (an installed orv), given by its path.
+EngineRun runProgram(const std::string& program, const std::string& workingDir, const std::string& args,
+                     const std::string& outputBase, int timeoutSeconds = 30, const std::string& environment = "");
+
 // Reads a whole file ("" when missing).
 std::string readText(const std::string& path);
 // Waits until the file holds a line equal to `line` after byte `from`; returns the position after

@@ -1,0 +1,235 @@
+// The reference in docs/ against what the engine registers: every library function, object
+// method, script global, callback the engine calls, component type, command-line option and
+// settings key must be documented, and docs/ must document nothing the engine does not have.
+// The engine's side comes from the engine itself: a scene that walks its own script globals, the
+// factory's type table, the callback table, `orv --help` and the settings start-up reads.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "DocsReference.h"
+#include "EngineCommand.h"
+#include "GameFolder.h"
+#include "lua/ComponentFactory.h"
+#include "lua/ScriptCallbacks.h"
+#include "tools/CommandLine.h"
+
+using namespace orv::test;
+
+namespace {
+
+struct EngineNames {
+    std::set<std::string> libraries;         // "time"
+    std::set<std::string> libraryFunctions;  // "time.seconds"
+    std::set<std::string> methods;
+    std::set<std::string> globals;
+    std::map<std::string, std::string> aliases;  // "test" -> "gameObject": the same functions
+    std::set<std::string> callbacks;
+    std::set<std::string> componentTypes;
+    std::set<std::string> options;
+    std::set<std::string> settings;
+};
+
+// The scene's chunk notes the globals that exist before the engine installs its own (the Lua
+// standard libraries and the chunk's own function); "init" then prints what the engine added.
+constexpr const char* kProbeScene = R"LUA(
+local before = {}
+
+local function functionsOf(t, into)
+  for k, v in pairs(t) do
+    if type(k) == "string" and type(v) == "function" and k:sub(1, 2) ~= "__" then into[k] = v end
+  end
+end
+
+-- A library's functions: its own fields and those its metatable lends ("keys" holds codes and
+-- gets its functions from the metatable "orv.keys").
+local function libraryFunctions(t)
+  local found = {}
+  functionsOf(t, found)
+  local mt = getmetatable(t)
+  if type(mt) == "table" then
+    functionsOf(mt, found)
+    if type(mt.__index) == "table" then functionsOf(mt.__index, found) end
+  end
+  return found
+end
+
+local function sameFunctions(a, b)
+  for k, v in pairs(a) do if b[k] ~= v then return false end end
+  for k, v in pairs(b) do if a[k] ~= v then return false end end
+  return next(a) ~= nil
+end
+
+function init()
+  local libs = {}
+  for name, value in pairs(_G) do
+    if not before[name] then
+      print("[probe] global " .. name)
+      if type(value) == "table" then libs[name] = libraryFunctions(value) end
+    end
+  end
+  for name, fns in pairs(libs) do
+    print("[probe] library " .. name)
+    for f in pairs(fns) do print("[probe] function " .. name .. "." .. f) end
+    for other, otherFns in pairs(libs) do
+      if other < name and sameFunctions(fns, otherFns) then print("[probe] alias " .. name .. " " .. other) end
+    end
+  end
+  local methods = {}
+  functionsOf(getmetatable(parent), methods)
+  for m in pairs(methods) do print("[probe] method " .. m) end
+  print("[probe] done")
+  util.exitGame()
+end
+
+-- Last in the chunk, so that "init" counts as the script's own.
+for name in pairs(_G) do before[name] = true end
+)LUA";
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+EngineNames engineNames() {
+    EngineNames names;
+    GameFolder game;
+    // No settings at all: start-up names every key it reads, with its default.
+    game.write("lua/settings.lua", "-- every key left out\n");
+    game.scene(kProbeScene);
+    EngineRun run = runScene(game);
+    EXPECT_TRUE(run.hasLine("[probe] done")) << run.out << run.err;
+
+    static const std::regex setting(R"re(^Setting "([^"]+)" is not defined in settings.lua)re");
+    for (const std::string& line : linesOf(run.out)) {
+        std::smatch m;
+        auto rest = [&](const char* prefix) -> std::string {
+            std::string p = std::string("[probe] ") + prefix + " ";
+            return line.rfind(p, 0) == 0 ? line.substr(p.size()) : std::string();
+        };
+        if (std::regex_search(line, m, setting)) names.settings.insert(m.str(1));
+        if (auto s = rest("global"); !s.empty()) names.globals.insert(s);
+        if (auto s = rest("library"); !s.empty()) names.libraries.insert(s);
+        if (auto s = rest("function"); !s.empty()) names.libraryFunctions.insert(s);
+        if (auto s = rest("method"); !s.empty()) names.methods.insert(s);
+        if (auto s = rest("alias"); !s.empty()) {
+            // "alias A B": A holds the same functions as B (B the name that sorts first).
+            std::string a = s.substr(0, s.find(' ')), b = s.substr(s.find(' ') + 1);
+            names.aliases[a] = b;
+        }
+    }
+    // An alias library is documented once, under the name it shares its functions with.
+    for (const auto& [alias, original] : names.aliases) {
+        (void)original;
+        for (auto it = names.libraryFunctions.begin(); it != names.libraryFunctions.end();)
+            it = it->rfind(alias + ".", 0) == 0 ? names.libraryFunctions.erase(it) : std::next(it);
+    }
+
+    for (const char* callback : orv::callbacks::kEngineCallbacks) names.callbacks.insert(callback);
+    for (const char* type : orv::componentTypeNames()) names.componentTypes.insert(type);
+
+    // The options `orv --help` lists, each of which the parser must know.
+    EngineRun help = runOrv(game.path(), "--help", game.path() + "/help");
+    static const std::regex option(R"(^\s+(--[a-z][a-z-]*))");
+    for (const std::string& line : linesOf(help.out)) {
+        std::smatch m;
+        if (std::regex_search(line, m, option)) names.options.insert(m.str(1));
+    }
+    return names;
+}
+
+// The documented names that the engine lacks and the engine's names that docs/ lacks.
+void expectSame(const char* kind, const std::set<std::string>& engine, const std::set<std::string>& documented,
+                const DocsReference& docs) {
+    std::string missing, stale;
+    for (const std::string& name : engine)
+        if (!documented.count(name)) missing += "\n  " + name;
+    for (const std::string& name : documented)
+        if (!engine.count(name)) stale += "\n  " + name + " (" + docs.where.at(name) + ")";
+    EXPECT_TRUE(missing.empty()) << kind << " the engine has but docs/ does not document:" << missing;
+    EXPECT_TRUE(stale.empty()) << kind << " docs/ documents but the engine does not have:" << stale;
+}
+
+}  // namespace
+
+TEST(DocsDrift, TheReferenceDocumentsExactlyWhatTheEngineRegisters) {
+    EngineNames engine = engineNames();
+    // The probe itself must have found the interface, or the comparison says nothing.
+    ASSERT_GT(engine.libraryFunctions.size(), 20u);
+    ASSERT_GT(engine.methods.size(), 30u);
+    ASSERT_GE(engine.settings.size(), 10u);
+    ASSERT_GE(engine.options.size(), 5u);
+
+    DocsReference docs = readDocsReference(sourceDir() + "/docs", engine.libraries);
+    // A documented alias library's functions are the original's.
+    for (const auto& [alias, original] : engine.aliases) {
+        std::set<std::string> renamed;
+        for (const std::string& f : docs.libraryFunctions)
+            renamed.insert(f.rfind(alias + ".", 0) == 0 ? original + f.substr(alias.size()) : f);
+        docs.libraryFunctions = renamed;
+    }
+    expectSame("Library functions", engine.libraryFunctions, docs.libraryFunctions, docs);
+    expectSame("Object methods", engine.methods, docs.methods, docs);
+    expectSame("Script globals", engine.globals, docs.globals, docs);
+    expectSame("Callbacks", engine.callbacks, docs.callbacks, docs);
+    expectSame("Component types", engine.componentTypes, docs.componentTypes, docs);
+    expectSame("Command-line options", engine.options, docs.options, docs);
+    expectSame("Settings keys", engine.settings, docs.settings, docs);
+
+    // Every option the help lists is one the parser takes.
+    for (const std::string& option : engine.options) {
+        orv::CommandLine cl = orv::parseCommandLine({option, "x"});
+        EXPECT_EQ(cl.error.find("unknown option"), std::string::npos) << option << ": " << cl.error;
+    }
+}
+
+// The reader of docs/ itself: each kind of entry is found where the reference writes it, and
+// prose, code blocks and other tables are not taken for entries.
+TEST(DocsDrift, TheDocsReaderFindsEntriesByTheirShapeAndTable) {
+    const char* markdown = R"MD(
+Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
+
+| Function | Arguments | Result |
+|---|---|---|
+| `time.seconds()` | | seconds |
+| `keys:pressed(k)`, `obj:getName()` | | |
+| `update()`, `ontriggerenter(o)` | | |
+| any name | `notes.x()` | |
+
+- `obj:playSound()` – plays; `obj:stopSound()` later in the item is prose.
+- `audio.buffer(file)` or `audio.play(file)` – two entries.
+
+```lua
+-- code: `obj:inCode()`
+| `code.table()` | |
+```
+
+| Type name | Arguments |
+|---|---|
+| "light", "pointlight" | radius |
+
+| Key | Meaning |
+|---|---|
+| `width` | window width |
+
+| Global | Value |
+|---|---|
+| `parent` | the object |
+
+| Option | Meaning |
+|---|---|
+| `--record FILE` | records |
+)MD";
+    DocsReference r;
+    readMarkdown(markdown, "x.md", {"time", "keys", "audio"}, r);
+    EXPECT_EQ(r.libraryFunctions, (std::set<std::string>{"time.seconds", "keys.pressed", "audio.buffer", "audio.play"}));
+    EXPECT_EQ(r.methods, (std::set<std::string>{"getName", "playSound"}));
+    EXPECT_EQ(r.callbacks, (std::set<std::string>{"update", "ontriggerenter"}));
+    EXPECT_EQ(r.componentTypes, (std::set<std::string>{"light", "pointlight"}));
+    EXPECT_EQ(r.settings, (std::set<std::string>{"width"}));
+    EXPECT_EQ(r.globals, (std::set<std::string>{"parent"}));
+    EXPECT_EQ(r.options, (std::set<std::string>{"--record"}));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What the reference in docs/ documents, read from its Markdown by the places where the reference
+// introduces a name: the first cell of a table row and the start of a list item (text in code
+// blocks does not count). The shape of a name tells its kind:
+//   `lib.name(...)`          library function ("lib.name"); also `lib:name(...)` for a library
+//   `obj:name(...)`          object method ("name"), whatever the word before the colon
+//   `name(...)`              callback the engine calls (lowercase names only)
+// and the table's header says it for the rest: first header cell
+//   "Type name"  quoted names ("sound") are component types,
+//   "Key"        `name` is a settings key,
+//   "Global"     `name` is a global variable of every script,
+//   "Option"     `--name` is a command-line option of orv.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orv::test {
+
+struct DocsReference {
+    std::set<std::string> libraryFunctions;  // "time.seconds"
+    std::set<std::string> methods;           // "getName"
+    std::set<std::string> callbacks;         // "update"
+    std::set<std::string> componentTypes;    // "boxcollider"
+    std::set<std::string> settings;          // "width"
+    std::set<std::string> globals;           // "parent", "time"
+    std::set<std::string> options;           // "--watch"
+    // Where each name was read ("docs/tools.md:12"), for messages.
+    std::map<std::string, std::string> where;
+};
+
+// Reads every .md file of the folder. `libraries` are the script libraries' names, which tell
+// `keys:pressed(k)` (a library function) from `obj:getName()` (a method).
+DocsReference readDocsReference(const std::string& docsFolder, const std::set<std::string>& libraries);
+
+// The same for one Markdown text (named `file` in `where`).
+void readMarkdown(const std::string& text, const std::string& file, const std::set<std::string>& libraries,
+                  DocsReference& into);
+
+}  // namespace orv::test
