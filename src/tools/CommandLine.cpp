@@ -9,10 +9,8 @@ const char* usageText() {
            "\n"
            "Options:\n"
            "  --help           print this text and exit\n"
-           "  --new FOLDER     write a small game that runs as it is into FOLDER (new or empty) and exit
-"
-           "  --inspect        open the inspector at start (F1 then hides and shows it)
-"
+           "  --new FOLDER     write a small game that runs as it is into FOLDER (new or empty) and exit\n"
+           "  --inspect        open the inspector at start (F1 then hides and shows it)\n"
            "  --watch          reload a component script when its file changes\n"
            "  --record FILE    write every frame's duration and sampled input to FILE\n"
            "  --replay FILE    run with the frame durations and input recorded in FILE\n"
