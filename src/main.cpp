@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/CommandLine.h"
+#include "tools/GameFolderCheck.h"
 #include "input/DeviceInput.h"
 #include "Game.h"
 #include "tools/Inspector.h"
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
         fs::current_path(options.gameFolder, ec);
         if (ec) return usageError("cannot enter the game folder '" + options.gameFolder + "': " + ec.message());
     }
+    // Without its scene the engine would open a window that shows nothing and never ends.
+    std::string folderProblem = orv::gameFolderProblem(
+        options.gameFolder.empty() ? fs::current_path(ec).string() : options.gameFolder);
+    if (!folderProblem.empty()) return usageError(folderProblem);
 
     // A recording that cannot be written or read stops here, before any window opens.
     std::string error;
