@@ -174,6 +174,13 @@ std::optional<std::string> LuaScript::readGlobalText(const std::string& name) {
     return out;
 }
 
+std::string LuaScript::globalTypeName(const std::string& name) {
+    pushGlobal(_luaState, name.c_str());
+    std::string type = luaL_typename(_luaState, -1);
+    lua_pop(_luaState, 1);
+    return type;
+}
+
 std::vector<std::string> LuaScript::callGlobal(const std::string& name, const std::vector<std::string>& args) {
     lua_State* L = _luaState;
     int found = lookupGlobal(L, name.c_str());

@@ -26,6 +26,8 @@ public:
     std::string getGlobalString(const std::string& name);
     // The global's text form, or nothing when it is nil or has no text form. Leaves the stack as it was.
     std::optional<std::string> readGlobalText(const std::string& name);
+    // The Lua type name of the global ("nil" when it is not defined). Leaves the stack as it was.
+    std::string globalTypeName(const std::string& name);
 
     // Calls a global function with string arguments in protected mode; a missing function is
     // silently skipped. Drains trailing scalars from the stack and returns their text forms.
