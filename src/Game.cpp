@@ -21,6 +21,7 @@
 #include "components/CameraComponent.h"
 #include "components/LuaComponent.h"
 #include "core/AudioDevice.h"
+#include "core/DefaultFont.h"
 #include "core/PhysicsWorld.h"
 #include "core/RenderState.h"
 #include "ScreenDrawables.h"
@@ -117,7 +118,7 @@ void Game::run() {
         if (auto* scene = loader->getComponent<LuaComponent>()) scene->callGlobal("init");
         destroy(loader, true);
     }
-    if (!defaultFont.loadFromFile("fonts/arial.ttf")) std::cout << "Error loading font file" << std::endl;
+    loadDefaultFont(defaultFont);
 
     while (_running && isOpen()) frame();
 }
