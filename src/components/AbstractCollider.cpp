@@ -7,23 +7,6 @@
 
 namespace orv {
 
-namespace {
-
-// The object's world matrix as of now. The stored one lags behind while the object is dirty (a
-// script moved it or an ancestor since the last refresh), so the chain of local matrices is used
-// then: a body teleported to a moved object goes where the object really is.
-glm::mat4 currentWorld(const GameObject* object) {
-    if (!object->_dirty) return object->_worldTransform;
-    glm::mat4 world = object->_localTransform;
-    for (const GameObject* p = object->_parent; p != nullptr; p = p->_parent) {
-        if (!p->_dirty) return p->_worldTransform * world;
-        world = p->_localTransform * world;
-    }
-    return world;
-}
-
-}  // namespace
-
 AbstractCollider::AbstractCollider(float mass) : _mass(mass) {}
 
 AbstractCollider::~AbstractCollider() {
@@ -57,7 +40,7 @@ void AbstractCollider::buildBody(btCollisionShape* shape) {
         return;
     }
     _ownedShape = shape;
-    btTransform start = toPhysics(currentWorld(_owner));
+    btTransform start = toPhysics(_owner->currentWorldTransform());
     btVector3 inertia(0.0f, 0.0f, 0.0f);
     if (_mass > 0.0f) shape->calculateLocalInertia(_mass, inertia);
     _ownedMotionState = new btDefaultMotionState(start);
@@ -86,7 +69,7 @@ void AbstractCollider::releaseBody() {
 }
 
 void AbstractCollider::teleportToOwner() {
-    btTransform t = toPhysics(currentWorld(_owner));
+    btTransform t = toPhysics(_owner->currentWorldTransform());
     if (btMotionState* state = _body->getMotionState()) state->setWorldTransform(t);
     _body->setWorldTransform(t);
 }

@@ -71,7 +71,8 @@ void MeshCollider::start() {
         _emptyShape = new btEmptyShape();
         shape = _emptyShape;
     }
-    _startTransform = toPhysics(_owner->_worldTransform);
+    // Where the object is now, also when a script moved it since the last refresh.
+    _startTransform = toPhysics(_owner->currentWorldTransform());
     _motionState = new btDefaultMotionState(_startTransform);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, _motionState, shape, btVector3(0.0f, 0.0f, 0.0f));
     _body = new btRigidBody(info);
