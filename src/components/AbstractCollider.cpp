@@ -74,10 +74,40 @@ void AbstractCollider::teleportToOwner() {
     _body->setWorldTransform(t);
 }
 
+namespace {
+
+bool samePlace(const btTransform& a, const btTransform& b) {
+    constexpr btScalar kTolerance = 1e-5f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > kTolerance * kTolerance) return false;
+    for (int r = 0; r < 3; ++r)
+        if ((a.getBasis()[r] - b.getBasis()[r]).length2() > kTolerance * kTolerance) return false;
+    return true;
+}
+
+}  // namespace
+
+void AbstractCollider::meetStaticBodies() {
+    // Bullet's default filter never pairs two static bodies (a mass-0 body is static to Bullet),
+    // and it checks a pair only while one of the bodies is awake. A static body that a script
+    // moves would then pass through static triggers and walls without a single event. From its
+    // first move on, it is filtered like a moving body and kept awake: it meets static bodies, and
+    // contact response stays as it was (both sides are immovable to the solver). Bodies that never
+    // move keep the default filter, so a level of static boxes on static floors costs nothing.
+    _meetsStaticBodies = true;
+    if (btBroadphaseProxy* proxy = _body->getBroadphaseHandle()) {
+        proxy->m_collisionFilterGroup = btBroadphaseProxy::KinematicFilter;
+        proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    _body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
 void AbstractCollider::fixedUpdate() {
     if (_body == nullptr || _owner == nullptr) return;
     if (_mass < 0.1f) {
         // Static or kinematic use: the body follows the object; velocities are left alone.
+        if (!_meetsStaticBodies && _body->isStaticObject() &&
+            !samePlace(toPhysics(_owner->currentWorldTransform()), _body->getWorldTransform()))
+            meetStaticBodies();
         teleportToOwner();
         return;
     }

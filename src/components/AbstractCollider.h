@@ -63,6 +63,9 @@ protected:
     void removeBody();
     // Puts the body (and its motion state) where the object is now.
     void teleportToOwner();
+    // A static body that its object carries along: from now on it pairs with static bodies too.
+    void meetStaticBodies();
+    bool _meetsStaticBodies = false;
     // Frees the shape and motion state owned alongside the body.
     btCollisionShape* _ownedShape = nullptr;
     btMotionState* _ownedMotionState = nullptr;
