@@ -68,3 +68,46 @@ function ontriggerexit(o) print(parent:getName() .. " exit " .. o:getName()) end
         EXPECT_EQ(run.countLines(std::string(c.crate) + " exit " + zone), expected) << run.out;
     }
 }
+
+// The object's scale and colliders: a collider takes the world scale its object has when it
+// starts (its shape is scaled, its body is not), and a heavy body's object keeps that scale while
+// the physics moves it.
+TEST(PhysicsScriptedMoves, CollidersAndScale) {
+    GameFolder game;
+    game.scene(R"LUA(
+function init()
+  local zone = gameObject.new(); zone:setName("wide zone"); zone:setScale(4, 1, 1)
+  zone:addComponent("boxcollider", 1, 1, 1, 0); zone:setTrigger(true)
+  zone:addComponent("lua", "report.lua")
+  -- 1.5 from the centre: inside the scaled box (half width 2), outside an unscaled one (0.5)
+  local probe = gameObject.new(); probe:setName("probe")
+  probe:addComponent("lua", "mover.lua"); probe:addComponent("boxcollider", 0.2, 0.2, 0.2, 0)
+  local heavy = gameObject.new(); heavy:setName("heavy"); heavy:setPos(0, 0, 20); heavy:setScale(2, 2, 2)
+  heavy:addComponent("boxcollider", 1, 1, 1, 1)
+  -- a floor with its top at y = -5: the heavy box, 2 high with its scale, rests with its centre at -4
+  local floor = gameObject.new(); floor:setPos(0, -6, 20); floor:addComponent("boxcollider", 10, 2, 10, 0)
+end
+)LUA");
+    game.component("mover.lua", R"LUA(
+local steps = 0
+function fixedupdate()
+  steps = steps + 1
+  parent:setPos(steps < 10 and -6 or 1.5, 0, 0)
+  if steps == 200 then
+    local heavy = gameObject.find("heavy")
+    local x, y, z = heavy:getScale()
+    print(string.format("heavy scale %.2f %.2f %.2f", x, y, z))
+    local _, hy = heavy:getPos()
+    print(string.format("heavy lands at %.1f", hy))
+    util.exitGame()
+  end
+end
+)LUA");
+    game.component("report.lua", R"LUA(
+function ontriggerenter(o) print(parent:getName() .. " enter " .. o:getName()) end
+)LUA");
+    auto run = runScene(game, 60);
+    EXPECT_TRUE(run.hasLine("wide zone enter probe")) << run.out;
+    EXPECT_TRUE(run.hasLine("heavy scale 2.00 2.00 2.00")) << run.out;
+    EXPECT_TRUE(run.hasLine("heavy lands at -4.0")) << run.out;
+}

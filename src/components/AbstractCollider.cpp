@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 #include "GameObject.h"
 #include "core/CollisionTracker.h"
 
@@ -33,6 +35,24 @@ glm::mat4 AbstractCollider::toMatrix(const btTransform& t) {
     return m;
 }
 
+btTransform AbstractCollider::toPhysicsUnscaled(const glm::mat4& m, glm::vec3& scale) {
+    glm::mat4 unscaled = m;
+    for (int c = 0; c < 3; ++c) {
+        float length = glm::length(glm::vec3(m[c]));
+        // A column without length (or not finite) has no direction to keep: it stays as it is.
+        bool usable = length > 1e-12f && std::isfinite(length);
+        scale[c] = usable ? length : 1.0f;
+        if (usable) unscaled[c] = glm::vec4(glm::vec3(m[c]) / length, 0.0f);
+    }
+    return toPhysics(unscaled);
+}
+
+glm::mat4 AbstractCollider::matrixFromBody() const {
+    glm::mat4 m = toMatrix(_body->getWorldTransform());
+    for (int c = 0; c < 3; ++c) m[c] *= _scale[c];
+    return m;
+}
+
 void AbstractCollider::buildBody(btCollisionShape* shape) {
     // Built once; a collider that was never attached has no transform to start from.
     if (_body != nullptr || _owner == nullptr) {
@@ -40,7 +60,8 @@ void AbstractCollider::buildBody(btCollisionShape* shape) {
         return;
     }
     _ownedShape = shape;
-    btTransform start = toPhysics(_owner->currentWorldTransform());
+    btTransform start = toPhysicsUnscaled(_owner->currentWorldTransform(), _scale);
+    shape->setLocalScaling(btVector3(_scale.x, _scale.y, _scale.z));
     btVector3 inertia(0.0f, 0.0f, 0.0f);
     if (_mass > 0.0f) shape->calculateLocalInertia(_mass, inertia);
     _ownedMotionState = new btDefaultMotionState(start);
@@ -69,7 +90,8 @@ void AbstractCollider::releaseBody() {
 }
 
 void AbstractCollider::teleportToOwner() {
-    btTransform t = toPhysics(_owner->currentWorldTransform());
+    glm::vec3 scale;
+    btTransform t = toPhysicsUnscaled(_owner->currentWorldTransform(), scale);
     if (btMotionState* state = _body->getMotionState()) state->setWorldTransform(t);
     _body->setWorldTransform(t);
 }
@@ -105,15 +127,16 @@ void AbstractCollider::fixedUpdate() {
     if (_body == nullptr || _owner == nullptr) return;
     if (_mass < 0.1f) {
         // Static or kinematic use: the body follows the object; velocities are left alone.
+        glm::vec3 scale;
         if (!_meetsStaticBodies && _body->isStaticObject() &&
-            !samePlace(toPhysics(_owner->currentWorldTransform()), _body->getWorldTransform()))
+            !samePlace(toPhysicsUnscaled(_owner->currentWorldTransform(), scale), _body->getWorldTransform()))
             meetStaticBodies();
         teleportToOwner();
         return;
     }
     // Moved by someone else since its last refresh: the body jumps there, keeping its velocity.
     if (_owner->_dirty) teleportToOwner();
-    _owner->setWorldTransform(toMatrix(_body->getWorldTransform()));
+    _owner->setWorldTransform(matrixFromBody());
 }
 
 void AbstractCollider::addForce(float x, float y, float z) {
