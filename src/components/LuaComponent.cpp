@@ -180,8 +180,7 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
                 return;
             }
             lua_remove(L, -2);  // the error block shows the stack as the call left it
-            const CallSite site = callSite(kCallbackNames[callback]);
-            LuaScript::printCallError(L, status, &site);
+            reportCallError(kCallbackNames[callback], status);
             dropTrailingScalars(L);
             return;
         }
@@ -199,10 +198,7 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
         }
         status = lua_pcall(L, 0, 0, LuaScript::kMessageHandlerSlot);
     }
-    if (status != LUA_OK) {
-        const CallSite site = callSite(kCallbackNames[callback]);
-        LuaScript::printCallError(L, status, &site);
-    }
+    if (status != LUA_OK) reportCallError(kCallbackNames[callback], status);
     dropTrailingScalars(L);
     if (entry.nested()) lua_settop(L, entry.base());
 }
@@ -211,6 +207,13 @@ void LuaComponent::onDestroy() { callCallback(kOnDestroy); }
 
 CallSite LuaComponent::callSite(const char* callback) const {
     return CallSite{callback, _owner != nullptr ? &_owner->getName() : nullptr, &_scriptName};
+}
+
+// Out of line and marked cold: the lifecycle callbacks inline their whole call path, and the
+// error report must not weigh on it.
+void LuaComponent::reportCallError(const char* callback, int status) {
+    const CallSite site = callSite(callback);
+    LuaScript::printCallError(_luaScript.state(), status, &site);
 }
 
 void LuaComponent::callWithObject(const std::string& name, GameObject* object) {

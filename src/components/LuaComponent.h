@@ -102,6 +102,8 @@ private:
     bool withinDistanceLimit();
     // The callback, the owner's name and the script, for the line after an error block.
     CallSite callSite(const char* callback) const;
+    // The error block of a failed call of this script, with its call site.
+    [[gnu::cold, gnu::noinline]] void reportCallError(const char* callback, int status);
     void forwardCollision(const char* name, CollisionInfo* info);
 
     ReferenceKind _referenceKind = ReferenceKind::None;
