@@ -24,6 +24,7 @@
 #include "components/LuaComponent.h"
 #include "components/TextComponent.h"
 #include "core/AudioDevice.h"
+#include "core/DefaultFont.h"
 #include "core/PhysicsWorld.h"
 #include "core/RenderState.h"
 #include "ScreenDrawables.h"
@@ -122,7 +123,7 @@ void Game::run() {
         if (auto* scene = loader->getComponent<LuaComponent>()) scene->callGlobal(callbacks::kInit);
         destroy(loader, true);
     }
-    if (!defaultFont.loadFromFile("fonts/arial.ttf")) std::cout << "Error loading font file" << std::endl;
+    loadDefaultFont(defaultFont);
     // The first frame's reads include those of "init"; each frame goes to a recording as it ends.
     devices::frameEnded();
 

@@ -125,6 +125,29 @@ void GameObject::refreshTransform(bool clearDirty, bool parentChanged) {
     _children.walk([clearDirty](GameObject* child) { child->refreshTransform(clearDirty, true); });
 }
 
+glm::mat4 GameObject::currentWorldTransform() const {
+    const GameObject* topmostDirty = nullptr;
+    for (const GameObject* o = this; o != nullptr; o = o->_parent)
+        if (o->_dirty) topmostDirty = o;
+    if (topmostDirty == nullptr) return _worldTransform;
+    // Above the topmost changed object every stored matrix is fresh.
+    glm::mat4 world = _localTransform;
+    for (const GameObject* o = this; o != topmostDirty;) {
+        o = o->_parent;
+        world = o->_localTransform * world;
+    }
+    return topmostDirty->_parent != nullptr ? topmostDirty->_parent->_worldTransform * world : world;
+}
+
+namespace {
+
+// The current world matrix of a parent, or identity for a root.
+glm::mat4 parentWorld(const GameObject* parent) {
+    return parent != nullptr ? parent->currentWorldTransform() : glm::mat4(1.0f);
+}
+
+}  // namespace
+
 void GameObject::setPos(float x, float y, float z) {
     markDirty();
     _localTransform[3] = glm::vec4(x, y, z, 1.0f);
@@ -133,7 +156,7 @@ void GameObject::setPos(float x, float y, float z) {
 void GameObject::setWorldPos(float x, float y, float z) {
     markDirty();
     glm::vec4 world(x, y, z, 1.0f);
-    _localTransform[3] = _parent != nullptr ? glm::inverse(_parent->_worldTransform) * world : world;
+    _localTransform[3] = _parent != nullptr ? glm::inverse(parentWorld(_parent)) * world : world;
 }
 
 void GameObject::rotate(float ax, float ay, float az, float degrees) {
@@ -147,10 +170,13 @@ void GameObject::setRotation(float ax, float ay, float az, float degrees) {
 }
 
 void GameObject::setWorldRotation(float ax, float ay, float az, float degrees) {
+    // The world position is the current one: a setPos earlier in the same step is kept.
+    glm::mat4 world = currentWorldTransform();
     markDirty();
-    setBasis(_worldTransform, rotationMatrix(ax, ay, az, degrees));
+    setBasis(world, rotationMatrix(ax, ay, az, degrees));
+    _worldTransform = world;
     if (_parent != nullptr) {
-        _localTransform = glm::inverse(_parent->_worldTransform) * _worldTransform;
+        _localTransform = glm::inverse(parentWorld(_parent)) * _worldTransform;
     } else {
         _localTransform = _worldTransform;
     }
@@ -165,9 +191,29 @@ void GameObject::setRotationQ(float w, float x, float y, float z) {
     _localTransform[2] = glm::vec4(r[2], 0.0f);
 }
 
-void GameObject::lookAt(float tx, float ty, float tz) {
+glm::vec3 GameObject::getScale() const {
+    return glm::vec3(glm::length(glm::vec3(_localTransform[0])), glm::length(glm::vec3(_localTransform[1])),
+                     glm::length(glm::vec3(_localTransform[2])));
+}
+
+void GameObject::setScale(float x, float y, float z) {
     markDirty();
-    glm::vec3 eye(_worldTransform[3]);
+    const float scale[3] = {x, y, z};
+    for (int c = 0; c < 3; ++c) {
+        glm::vec3 column(_localTransform[c]);
+        float length = glm::length(column);
+        // A column without a direction (a quaternion of length 0 made it so) takes the
+        // unrotated axis.
+        glm::vec3 direction = length > 0.0f && std::isfinite(length) ? column / length : glm::vec3(glm::mat3(1.0f)[c]);
+        _localTransform[c] = glm::vec4(direction * scale[c], 0.0f);
+    }
+}
+
+void GameObject::lookAt(float tx, float ty, float tz) {
+    // From where the object is now: a setPos earlier in the same step counts.
+    glm::mat4 world = currentWorldTransform();
+    markDirty();
+    glm::vec3 eye(world[3]);
     glm::vec3 toTarget = glm::vec3(tx, ty, tz) - eye;
     // A target at the object's own position has no direction: keep the current orientation.
     if (!(glm::dot(toTarget, toTarget) > 1e-12f) || !std::isfinite(glm::dot(toTarget, toTarget))) return;
@@ -178,17 +224,18 @@ void GameObject::lookAt(float tx, float ty, float tz) {
     if (glm::dot(side, side) < 1e-12f) side = glm::cross(glm::vec3(0.0f, 0.0f, 1.0f), f);
     glm::vec3 s = glm::normalize(side);
     glm::vec3 v = glm::normalize(glm::cross(f, s));
-    _worldTransform[0] = glm::vec4(s, 0.0f);
-    _worldTransform[1] = glm::vec4(v, 0.0f);
-    _worldTransform[2] = glm::vec4(f, 0.0f);
-    _localTransform = _parent != nullptr ? glm::inverse(_parent->_worldTransform) * _worldTransform : _worldTransform;
+    world[0] = glm::vec4(s, 0.0f);
+    world[1] = glm::vec4(v, 0.0f);
+    world[2] = glm::vec4(f, 0.0f);
+    _worldTransform = world;
+    _localTransform = _parent != nullptr ? glm::inverse(parentWorld(_parent)) * _worldTransform : _worldTransform;
 }
 
 void GameObject::setWorldTransform(const glm::mat4& m) {
     markDirty();
     if (_parent != nullptr) {
         _worldTransform = m;
-        _localTransform = glm::inverse(_parent->_worldTransform) * m;
+        _localTransform = glm::inverse(parentWorld(_parent)) * m;
     } else {
         _localTransform = m;
     }
@@ -197,7 +244,9 @@ void GameObject::setWorldTransform(const glm::mat4& m) {
 void GameObject::setParent(GameObject* newParent) {
     markDirty();
     refreshTransform(false);
-    glm::mat4 world = _worldTransform;
+    // Where the object is now, also when it or an ancestor moved in this step (the refresh
+    // above reads the parent's stored matrix, and skips an object not yet registered).
+    glm::mat4 world = currentWorldTransform();
     if (newParent == this) return;
     for (GameObject* p = newParent; p != nullptr; p = p->_parent) {
         if (p == this) {

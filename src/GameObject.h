@@ -51,7 +51,9 @@ public:
     }
     std::vector<StaticBehaviour*> getComponents() const { return _components.snapshot(); }
 
-    // Transform reads: the stored matrices, also while dirty.
+    // Transform reads: the stored matrices, also while dirty. The world ones are as of the last
+    // refresh: a script that moved an object (or an ancestor) reads the old world position until
+    // the traversal's refresh, which is the documented rule for getWorldPos, forward, up, right.
     glm::vec3 getPos() const { return glm::vec3(_localTransform[3]); }
     glm::vec3 getWorldPos() const { return glm::vec3(_worldTransform[3]); }
     glm::vec3 forward() const { return glm::vec3(_worldTransform[2]); }
@@ -59,6 +61,15 @@ public:
     glm::vec3 right() const { return -glm::vec3(_worldTransform[0]); }
     const glm::mat4& getLocalTransform() const { return _localTransform; }
     const glm::mat4& getWorldTransform() const { return _worldTransform; }
+    // The world matrix as of now: the stored one, or, when this object or an ancestor changed
+    // since the last refresh, the parent chain's local matrices from the topmost changed object
+    // down. The writes that work through the world matrix (lookAt, setWorldPos,
+    // setWorldRotation, setWorldTransform, setParent) and colliders and sounds start from it, so a
+    // local change made earlier in the same step is never thrown away.
+    glm::mat4 currentWorldTransform() const;
+    // Per axis, the length of the local matrix's basis column: the scale setScale gave, as long
+    // as no rotation write dropped it.
+    glm::vec3 getScale() const;
 
     // Transform writes; each marks the subtree dirty first.
     void setPos(float x, float y, float z);
@@ -67,6 +78,9 @@ public:
     void setRotation(float ax, float ay, float az, float degrees);
     void setWorldRotation(float ax, float ay, float az, float degrees);
     void setRotationQ(float w, float x, float y, float z);
+    // Scales the local basis columns to the given lengths, keeping their directions (and the
+    // position): the scale is relative to the parent, and children inherit it.
+    void setScale(float x, float y, float z);
     void lookAt(float tx, float ty, float tz);
     void setWorldTransform(const glm::mat4& m);
 

@@ -72,6 +72,25 @@ auto readTrailing(lua_State* L, Accept accept, Convert convert) {
     return out;
 }
 
+// The traceback of the last call that failed under the message handler, until its error block
+// is printed. One is enough: the block is printed right after the failing call returns.
+std::string& pendingTraceback() {
+    static std::string* traceback = new std::string();  // never destroyed: scripts may run at exit
+    return *traceback;
+}
+
+// The message handler: runs where the error was raised, before the stack unwinds, and records
+// the traceback from there (level 1: the function that raised). The error value is returned
+// unchanged, so the error block's message line stays Lua's own.
+int recordTraceback(lua_State* L) {
+    luaL_traceback(L, L, nullptr, 1);
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    pendingTraceback().assign(text != nullptr ? text : "", length);
+    lua_pop(L, 1);
+    return 1;
+}
+
 int openLibraries(lua_State* L) {
     luaL_openlibs(L);
     return 0;
@@ -150,16 +169,48 @@ void LuaScript::printLoadError(lua_State* L, int status, const std::string& file
     std::string message = describe(L, -1);
     std::cout << "Error " << loadStatusName(status) << " loading lua file: " << fileName << std::endl;
     std::cout << message << "\n";
-    std::cout << "Stack: " << lua_gettop(L) << std::endl;
+    std::cout << "Stack: " << stackCount(L) << std::endl;
     noteScriptError(message);
 }
 
-void LuaScript::printCallError(lua_State* L, int status) {
+void LuaScript::printCallError(lua_State* L, int status, const CallSite* site) {
     std::cout << "Lua error: " << status << "\n";
     std::cout << describe(L, -1) << "\n";
-    std::cout << "Stack: " << lua_gettop(L) << std::endl;
+    std::cout << "Stack: " << stackCount(L) << std::endl;
+    std::string traceback;
+    traceback.swap(pendingTraceback());
+    if (site != nullptr && site->callback != nullptr) {
+        std::cout << "In \"" << site->callback << "\"";
+        if (site->object != nullptr) std::cout << " of object \"" << *site->object << "\"";
+        if (site->script != nullptr) std::cout << ", script \"" << *site->script << "\"";
+        std::cout << "\n";
+    }
+    // Lua's traceback, its lines indented under the block ("stack traceback:", then one line per
+    // level, which Lua starts with a tab).
+    size_t start = 0;
+    while (start < traceback.size()) {
+        size_t end = traceback.find('\n', start);
+        if (end == std::string::npos) end = traceback.size();
+        std::string line = traceback.substr(start, end - start);
+        if (!line.empty() && line[0] == '\t') line.replace(0, 1, "  ");
+        std::cout << "  " << line << "\n";
+        start = end + 1;
+    }
+    std::cout << std::flush;
     noteScriptError(describe(L, -1));
 }
+
+void LuaScript::installMessageHandler(lua_State* L) {
+    if (hasMessageHandler(L) || !lua_checkstack(L, 1)) return;
+    lua_pushcfunction(L, recordTraceback);  // a light C function: pushing it allocates nothing
+    lua_insert(L, kMessageHandlerSlot);
+}
+
+bool LuaScript::hasMessageHandler(lua_State* L) {
+    return lua_gettop(L) >= kMessageHandlerSlot && lua_tocfunction(L, kMessageHandlerSlot) == recordTraceback;
+}
+
+int LuaScript::stackCount(lua_State* L) { return lua_gettop(L) - (hasMessageHandler(L) ? 1 : 0); }
 
 std::string LuaScript::getGlobalString(const std::string& name) {
     pushGlobal(_luaState, name.c_str());
@@ -174,7 +225,15 @@ std::optional<std::string> LuaScript::readGlobalText(const std::string& name) {
     return out;
 }
 
-std::vector<std::string> LuaScript::callGlobal(const std::string& name, const std::vector<std::string>& args) {
+std::string LuaScript::globalTypeName(const std::string& name) {
+    pushGlobal(_luaState, name.c_str());
+    std::string type = luaL_typename(_luaState, -1);
+    lua_pop(_luaState, 1);
+    return type;
+}
+
+std::vector<std::string> LuaScript::callGlobal(const std::string& name, const std::vector<std::string>& args,
+                                              const CallSite* site) {
     lua_State* L = _luaState;
     int found = lookupGlobal(L, name.c_str());
     if (found == kLookupNoRoom) return {};
@@ -193,8 +252,8 @@ std::vector<std::string> LuaScript::callGlobal(const std::string& name, const st
         return {};
     }
     if (!pushTexts(L, args)) return readTrailing(L, isScalar, describe);
-    int status = lua_pcall(L, static_cast<int>(args.size()), 0, 0);
-    if (status != LUA_OK) printCallError(L, status);
+    int status = lua_pcall(L, static_cast<int>(args.size()), 0, hasMessageHandler(L) ? kMessageHandlerSlot : 0);
+    if (status != LUA_OK) printCallError(L, status, site);
     return readTrailing(L, isScalar, describe);
 }
 

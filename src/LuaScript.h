@@ -10,6 +10,14 @@ namespace orv {
 
 class GameObject;
 
+// Where a failing call came from, named in the line that follows its error block. Built for every
+// call but read only when one fails, so it holds pointers, not copies.
+struct CallSite {
+    const char* callback = nullptr;       // the Lua function called ("update", "ontriggerenter", ...)
+    const std::string* object = nullptr;  // the name of the script's object, null without one
+    const std::string* script = nullptr;  // the script's name under "lua/components/"
+};
+
 class LuaScript {
 public:
     // Opens a state with the standard libraries, loads "lua/" + path and runs its chunk.
@@ -26,10 +34,13 @@ public:
     std::string getGlobalString(const std::string& name);
     // The global's text form, or nothing when it is nil or has no text form. Leaves the stack as it was.
     std::optional<std::string> readGlobalText(const std::string& name);
+    // The Lua type name of the global ("nil" when it is not defined). Leaves the stack as it was.
+    std::string globalTypeName(const std::string& name);
 
     // Calls a global function with string arguments in protected mode; a missing function is
     // silently skipped. Drains trailing scalars from the stack and returns their text forms.
-    std::vector<std::string> callGlobal(const std::string& name, const std::vector<std::string>& args = {});
+    std::vector<std::string> callGlobal(const std::string& name, const std::vector<std::string>& args = {},
+                                        const CallSite* site = nullptr);
 
     // Pushes an object's handle as a light userdata without touching metatables (0 for null).
     static void pushHandle(lua_State* L, GameObject* object);
@@ -76,8 +87,21 @@ public:
     // error value stays on top) and the result is false.
     static bool pushTexts(lua_State* L, const std::vector<std::string>& texts);
 
-    // Prints the call-error block for the error value on top of the stack.
-    static void printCallError(lua_State* L, int status);
+    // Prints the call-error block for the error value on top of the stack. When the failed call
+    // ran with the message handler (below), a line naming the call site and the Lua traceback,
+    // indented, follow the block.
+    static void printCallError(lua_State* L, int status, const CallSite* site = nullptr);
+
+    // The message handler that records the traceback of a failing call lives at this stack slot
+    // of a script component's state, put there once (installMessageHandler) and never removed,
+    // so a protected call names it at no cost: lua_pcall(L, n, r, kMessageHandlerSlot). The
+    // handler leaves the error value as it is. The slot is the engine's: the "Stack: " count of
+    // the error blocks leaves it out.
+    static constexpr int kMessageHandlerSlot = 1;
+    static void installMessageHandler(lua_State* L);
+    static bool hasMessageHandler(lua_State* L);
+    // Values on the stack as the error blocks count them (the handler's slot left out).
+    static int stackCount(lua_State* L);
     // Prints the load-error block of a file that did not load (its message on top of the stack).
     static void printLoadError(lua_State* L, int status, const std::string& fileName);
     // Text form of any value without calling metamethods (safe outside protected mode).

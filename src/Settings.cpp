@@ -30,6 +30,18 @@ bool isIntegerKey(const std::string& key) {
     return key == "width" || key == "height" || key == "fov" || key == "fullscreen" || key == "vsync";
 }
 
+// Asset paths are the folder setting and the file name put together as they are, so a folder
+// without its trailing "/" makes names like "meshesLevel/Floor4.obj". The concatenation stays
+// (games may use a prefix on purpose); one line at start-up says what will happen.
+void warnAboutFolderSettings() {
+    for (const char* key : {"meshDir", "texDir", "shaderDir", "sndDir"}) {
+        std::string folder = getSetting(key);
+        if (folder.empty() || folder.back() == '/' || folder.back() == '\\') continue;
+        std::cout << "Warning: setting \"" << key << "\" (\"" << folder << "\") does not end in \"/\": file names are "
+                  << "appended to it as they are, so \"name\" is read as \"" << folder << "name\"" << std::endl;
+    }
+}
+
 }  // namespace
 
 bool parseSettingInt(const std::string& text, int& out) {
@@ -47,8 +59,13 @@ void loadSettings() {
     for (const SettingKey& key : kKeys) {
         std::optional<std::string> text = script.readGlobalText(key.name);
         if (!text) {
-            std::cout << "Setting \"" << key.name << "\" is not defined in settings.lua, using " << key.fallback
-                      << std::endl;
+            std::string type = script.globalTypeName(key.name);
+            if (type == "nil")
+                std::cout << "Setting \"" << key.name << "\" is not defined in settings.lua, using " << key.fallback
+                          << std::endl;
+            else
+                std::cout << "Setting \"" << key.name << "\" is a " << type << ", not a number or text, using "
+                          << key.fallback << std::endl;
             setSetting(key.name, key.fallback);
             continue;
         }
@@ -61,6 +78,7 @@ void loadSettings() {
         }
         setSetting(key.name, *text);
     }
+    warnAboutFolderSettings();
 }
 
 std::string getSetting(const std::string& key) { return Settings[key]; }

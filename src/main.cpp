@@ -6,6 +6,7 @@
 
 #include "tools/CommandLine.h"
 #include "EndRequests.h"
+#include "tools/GameFolderCheck.h"
 #include "input/DeviceInput.h"
 #include "Game.h"
 #include "tools/Inspector.h"
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         fs::current_path(options.gameFolder, ec);
         if (ec) return usageError("cannot enter the game folder '" + options.gameFolder + "': " + ec.message());
     }
+    // Without its scene the engine would open a window that shows nothing and never ends.
+    std::string folderProblem = orv::gameFolderProblem(
+        options.gameFolder.empty() ? fs::current_path(ec).string() : options.gameFolder);
+    if (!folderProblem.empty()) return usageError(folderProblem);
 
     // A recording that cannot be written or read stops here, before any window opens.
     std::string error;

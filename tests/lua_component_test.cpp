@@ -240,3 +240,67 @@ end
     // Near lies exactly at the limit (distance 5): still in range.
     expectLines(run, {"Near before true true", "Far before false false", "Far after true", "Near after true"});
 }
+
+// After the three lines of an error block: the callback, the object and the script, then Lua's
+// traceback, indented. Every road into a script says where it failed: the lifecycle callbacks
+// (also through the general lookup, when the globals have a metatable), object callbacks, the
+// scene's "init", and an error value that is not a string.
+TEST(LuaComponent, ErrorBlocksNameTheCallbackObjectAndScriptWithATraceback) {
+    GameFolder game;
+    game.scene(R"LUA(
+function init()
+  local z = gameObject.new(); z:setName("Zone"); z:addComponent("lua", "zone.lua")
+  local s = gameObject.new(); s:setName("Strict"); s:addComponent("lua", "strict.lua")
+  local c = gameObject.new(); c:setName("Caller"); c:addComponent("lua", "caller.lua")
+  sceneFails()
+end
+)LUA");
+    game.component("zone.lua", R"LUA(
+local function bump() return undefinedCounter + 1 end
+local n = 0
+function update()
+  n = n + 1
+  if n == 1 then bump() end
+end
+function poke(o) error({}) end
+)LUA");
+    game.component("strict.lua", R"LUA(
+setmetatable(_G, {})
+local n = 0
+function fixedupdate() n = n + 1 if n == 1 then error("strict " .. n) end end
+)LUA");
+    game.component("caller.lua", R"LUA(
+local n = 0
+function update()
+  n = n + 1
+  if n == 2 then gameObject.find("Zone"):callFunction("poke") end
+  if n == 3 then util.exitGame() end
+end
+)LUA");
+    auto run = runScene(game);
+    struct Case {
+        const char* block;
+    } cases[] = {
+        {"Lua error: 2\n"
+         "lua/components/zone.lua:2: attempt to perform arithmetic on a nil value (global 'undefinedCounter')\n"},
+        {"Stack: 3\n"
+         "In \"update\" of object \"Zone\", script \"zone.lua\"\n"
+         "  stack traceback:\n"
+         "    lua/components/zone.lua:2: in upvalue 'bump'\n"
+         "    lua/components/zone.lua:6: in function 'update'\n"},
+        {"Lua error: 2\nlua/components/strict.lua:4: strict 1\nStack: 3\n"
+         "In \"fixedupdate\" of object \"Strict\", script \"strict.lua\"\n"
+         "  stack traceback:\n"
+         "    [C]: in function 'error'\n"
+         "    lua/components/strict.lua:4: in function 'fixedupdate'\n"},
+        {"Lua error: 2\n(error object is a table value)\n"},
+        {"In \"poke\" of object \"Zone\", script \"zone.lua\"\n"
+         "  stack traceback:\n"
+         "    [C]: in function 'error'\n"
+         "    lua/components/zone.lua:8: in function 'poke'\n"},
+        {"In \"init\" of object \"New GameObject\", script \"../scene.lua\"\n"
+         "  stack traceback:\n"
+         "    lua/components/../scene.lua:6: in function 'init'\n"},
+    };
+    for (const Case& c : cases) EXPECT_NE(run.out.find(c.block), std::string::npos) << c.block << "\n---\n" << run.out;
+}

@@ -106,6 +106,12 @@ end
     // A zero-byte OBJ is an OBJ without faces: it loads as an empty mesh, and its collider is empty.
     EXPECT_TRUE(run.hasLine("Mesh loaded and buffered:0 triangles.")) << run.out;
     EXPECT_NE(run.err.find("Assertion failed: tex != NULL"), std::string::npos) << run.err;
+    // Each failed check is preceded, on the same stream, by a line naming the file.
+    for (const char* sprite : {"assets/folder.png", "assets/fifo.png", "assets/empty.png", "assets/cut.png", ""})
+        EXPECT_NE(run.err.find(std::string("Sprite texture \"") + sprite +
+                               "\" cannot be loaded: the sprite stays empty\nAssertion failed: tex != NULL\n"),
+                  std::string::npos)
+            << sprite << "\n" << run.err;
     // A sound that did not load still reaches alBufferData, whose complaint is part of the report.
     EXPECT_TRUE(run.hasLine(" Invalid value ")) << run.out;
     for (const char* stream : {"assets/folder.wav", "assets/fifo.wav", "assets/empty.wav", "", "assets"})

@@ -1,8 +1,10 @@
 // A lit, textured scene built by script through "addComponent" only (camera, lights, meshes of
 // every material kind, texts, sprites), rendered by the engine and checked on the window's pixels.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "GameFolder.h"
@@ -172,5 +174,63 @@ end
         std::string picture = "/tmp/" + window + ".png";
         shot.save(picture);
         ADD_FAILURE() << "the window's picture: " << picture;
+    }
+}
+
+// A game folder without its font (or with something that is no font file in its place) still shows
+// its texts, in a system font, with one line naming both files. A FIFO must not block the start.
+TEST(ScreenScene, TextsFallBackToASystemFontWhenTheGameHasNone) {
+    struct Case {
+        const char* name;
+        const char* reason;
+        void (*prepare)(const GameFolder&);
+    } cases[] = {
+        {"missing", "cannot be opened", [](const GameFolder& game) { std::filesystem::remove(game.path() + "/fonts"); }},
+        {"fifo", "cannot be opened",
+         [](const GameFolder& game) {
+             std::filesystem::remove(game.path() + "/fonts");
+             std::filesystem::create_directory(game.path() + "/fonts");
+             ASSERT_EQ(mkfifo((game.path() + "/fonts/arial.ttf").c_str(), 0600), 0);
+         }},
+        {"not a font", "cannot be loaded",
+         [](const GameFolder& game) {
+             std::filesystem::remove(game.path() + "/fonts");
+             game.write("fonts/arial.ttf", "this is not a font");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        c.prepare(game);
+        std::string window = uniqueWindowName("orvfont");
+        game.settings("windowname = \"" + window + "\"");
+        game.scene(R"LUA(
+function init()
+  local label = gameObject.new()
+  label:setPos(-100, 40, 0)
+  label:addComponent("text", "Hi")
+  gameObject.new():addComponent("lua", "driver.lua")
+end
+)LUA");
+        game.component("driver.lua", screenshotLua() + R"LUA(
+frame = 0
+function update()
+  frame = frame + 1
+  if frame == 3 then screenshot("text") end
+  if frame == 4 then util.exitGame() end
+end
+)LUA");
+        auto running = game.start(30);
+        Screenshot shot = takeRequestedShot(game.path(), "text", window);
+        EngineRun run = running.get();
+        ASSERT_FALSE(shot.empty()) << shot.error << "\n" << run.out << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        std::string line = std::string("Font file fonts/arial.ttf ") + c.reason + ": texts use the system font /";
+        size_t at = run.out.find(line);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(line, at + 1), std::string::npos) << "one line only\n" << run.out;
+        EXPECT_FALSE(run.hasLine("Error loading font file")) << run.out;
+        // "Hi" at (100, 40) in white.
+        EXPECT_GT(shot.count(95, 35, 200, 110, white), 30);
     }
 }

@@ -42,12 +42,25 @@ TEST_F(SettingsFile, ValuesAreKeptAsLuaText) {
 TEST_F(SettingsFile, MissingAndUnusableKeysGetDefaultsWithAMessage) {
     std::string out = load("width = 'wide' height = true windowname = {} fov = '  42px'");
     EXPECT_NE(out.find("Setting \"width\" is not an integer (wide), using 1280\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Setting \"height\" is not defined in settings.lua, using 720\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Setting \"windowname\" is not defined in settings.lua, using orv\n"), std::string::npos);
+    EXPECT_NE(out.find("Setting \"height\" is a boolean, not a number or text, using 720\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Setting \"windowname\" is a table, not a number or text, using orv\n"), std::string::npos);
     EXPECT_NE(out.find("Setting \"shaderDir\" is not defined in settings.lua, using shaders/\n"), std::string::npos);
     EXPECT_EQ(getSettingInt("width"), 1280);
     EXPECT_EQ(getSettingInt("fov"), 42) << "leading blanks skipped, trailing text ignored";
     EXPECT_EQ(getSetting("texDir"), "textures/");
+}
+
+// Paths are plain concatenations; a folder setting without its "/" is kept but named once.
+TEST_F(SettingsFile, AFolderSettingWithoutItsSlashIsNamedOnceAtStart) {
+    std::string out = load(
+        "width = 800 height = 600 windowname = 'w' fov = 70 meshDir = 'meshes' texDir = 'textures/'"
+        " shaderDir = '' sndDir = 'snd' fullscreen = 0 vsync = 0");
+    EXPECT_EQ(out,
+              "Warning: setting \"meshDir\" (\"meshes\") does not end in \"/\": file names are appended to it as they "
+              "are, so \"name\" is read as \"meshesname\"\n"
+              "Warning: setting \"sndDir\" (\"snd\") does not end in \"/\": file names are appended to it as they are, "
+              "so \"name\" is read as \"sndname\"\n");
+    EXPECT_EQ(getSetting("meshDir"), "meshes") << "the value itself is kept";
 }
 
 TEST_F(SettingsFile, MissingFileReportsTheLoadErrorAndUsesDefaults) {

@@ -117,7 +117,7 @@ TEST_F(TextureGL, FailuresPrintTheirLinesAndGiveNull) {
              "\nFallback to the old PNG system, attempting to load as PNG\nPNG could not be loaded: " + path("missing.png") + "\n",
          false},
         {"broken.dds", "not a DDS file\n", false},
-        {"missing.dds", "not a DDS file\n", false},
+        {"missing.dds", "Texture file cannot be opened: " + path("missing.dds") + "\n", false},
         {"photo.jpg", "", false},
         // The first ".png" anywhere in the path is the one rewritten, here a directory's.
         {"a.png/wall.dds",

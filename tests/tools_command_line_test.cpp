@@ -30,6 +30,8 @@ TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
 TEST(CommandLine, MistakesGiveAClearErrorAndANonZeroExit) {
     GameFolder game;
     game.write("afile", "not a folder");
+    game.write("noscene/notes.txt", "a folder without the game's scripts");
+    game.write("nocomponents/lua/scene.lua", "function init() end\n");
     struct Case {
         const char* args;
         const char* message;
@@ -38,6 +40,9 @@ TEST(CommandLine, MistakesGiveAClearErrorAndANonZeroExit) {
         {"-x .", "orv: unknown option -x"},
         {"/nonexistent/orv/folder", "orv: game folder '/nonexistent/orv/folder' does not exist"},
         {"afile", "orv: game folder 'afile' is not a folder"},
+        {"noscene", "orv: 'noscene' is not a game folder: it has no lua/scene.lua; a game folder holds lua/scene.lua "
+                    "(the scene script, whose function init builds the scene), the folder lua/components/"},
+        {"nocomponents", "orv: 'nocomponents' is not a game folder: it has no folder lua/components/; a game folder"},
         {". .", "orv: more than one game folder given (., .)"},
         {"--record", "orv: option --record needs a FILE"},
         {"--replay", "orv: option --replay needs a FILE"},
@@ -55,6 +60,17 @@ TEST(CommandLine, MistakesGiveAClearErrorAndANonZeroExit) {
         EXPECT_NE(run.err.find("Try 'orv --help' for the options."), std::string::npos) << run.err;
         EXPECT_FALSE(openedWindow(run)) << run.out;
     }
+}
+
+TEST(CommandLine, TheCurrentFolderWithoutASceneIsRefusedBeforeAnyWindow) {
+    GameFolder game;
+    game.write("lua/scene.lua", "");
+    std::filesystem::remove(game.path() + "/lua/scene.lua");
+    EngineRun run = runOrv(game.path(), "", game.path() + "/cwd");
+    EXPECT_EQ(run.exitCode, kUsageError) << run.out << run.err;
+    EXPECT_NE(run.err.find("orv: '" + game.path() + "' is not a game folder: it has no lua/scene.lua"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(openedWindow(run)) << run.out;
 }
 
 TEST(CommandLine, RunsTheGameInTheFolderGiven) {

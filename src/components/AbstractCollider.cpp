@@ -2,27 +2,12 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 #include "GameObject.h"
 #include "core/CollisionTracker.h"
 
 namespace orv {
-
-namespace {
-
-// The object's world matrix as of now. The stored one lags behind while the object is dirty (a
-// script moved it or an ancestor since the last refresh), so the chain of local matrices is used
-// then: a body teleported to a moved object goes where the object really is.
-glm::mat4 currentWorld(const GameObject* object) {
-    if (!object->_dirty) return object->_worldTransform;
-    glm::mat4 world = object->_localTransform;
-    for (const GameObject* p = object->_parent; p != nullptr; p = p->_parent) {
-        if (!p->_dirty) return p->_worldTransform * world;
-        world = p->_localTransform * world;
-    }
-    return world;
-}
-
-}  // namespace
 
 AbstractCollider::AbstractCollider(float mass) : _mass(mass) {}
 
@@ -50,6 +35,24 @@ glm::mat4 AbstractCollider::toMatrix(const btTransform& t) {
     return m;
 }
 
+btTransform AbstractCollider::toPhysicsUnscaled(const glm::mat4& m, glm::vec3& scale) {
+    glm::mat4 unscaled = m;
+    for (int c = 0; c < 3; ++c) {
+        float length = glm::length(glm::vec3(m[c]));
+        // A column without length (or not finite) has no direction to keep: it stays as it is.
+        bool usable = length > 1e-12f && std::isfinite(length);
+        scale[c] = usable ? length : 1.0f;
+        if (usable) unscaled[c] = glm::vec4(glm::vec3(m[c]) / length, 0.0f);
+    }
+    return toPhysics(unscaled);
+}
+
+glm::mat4 AbstractCollider::matrixFromBody() const {
+    glm::mat4 m = toMatrix(_body->getWorldTransform());
+    for (int c = 0; c < 3; ++c) m[c] *= _scale[c];
+    return m;
+}
+
 void AbstractCollider::buildBody(btCollisionShape* shape) {
     // Built once; a collider that was never attached has no transform to start from.
     if (_body != nullptr || _owner == nullptr) {
@@ -57,7 +60,8 @@ void AbstractCollider::buildBody(btCollisionShape* shape) {
         return;
     }
     _ownedShape = shape;
-    btTransform start = toPhysics(currentWorld(_owner));
+    btTransform start = toPhysicsUnscaled(_owner->currentWorldTransform(), _scale);
+    shape->setLocalScaling(btVector3(_scale.x, _scale.y, _scale.z));
     btVector3 inertia(0.0f, 0.0f, 0.0f);
     if (_mass > 0.0f) shape->calculateLocalInertia(_mass, inertia);
     _ownedMotionState = new btDefaultMotionState(start);
@@ -86,21 +90,53 @@ void AbstractCollider::releaseBody() {
 }
 
 void AbstractCollider::teleportToOwner() {
-    btTransform t = toPhysics(currentWorld(_owner));
+    glm::vec3 scale;
+    btTransform t = toPhysicsUnscaled(_owner->currentWorldTransform(), scale);
     if (btMotionState* state = _body->getMotionState()) state->setWorldTransform(t);
     _body->setWorldTransform(t);
+}
+
+namespace {
+
+bool samePlace(const btTransform& a, const btTransform& b) {
+    constexpr btScalar kTolerance = 1e-5f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > kTolerance * kTolerance) return false;
+    for (int r = 0; r < 3; ++r)
+        if ((a.getBasis()[r] - b.getBasis()[r]).length2() > kTolerance * kTolerance) return false;
+    return true;
+}
+
+}  // namespace
+
+void AbstractCollider::meetStaticBodies() {
+    // Bullet's default filter never pairs two static bodies (a mass-0 body is static to Bullet),
+    // and it checks a pair only while one of the bodies is awake. A static body that a script
+    // moves would then pass through static triggers and walls without a single event. From its
+    // first move on, it is filtered like a moving body and kept awake: it meets static bodies, and
+    // contact response stays as it was (both sides are immovable to the solver). Bodies that never
+    // move keep the default filter, so a level of static boxes on static floors costs nothing.
+    _meetsStaticBodies = true;
+    if (btBroadphaseProxy* proxy = _body->getBroadphaseHandle()) {
+        proxy->m_collisionFilterGroup = btBroadphaseProxy::KinematicFilter;
+        proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    _body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void AbstractCollider::fixedUpdate() {
     if (_body == nullptr || _owner == nullptr) return;
     if (_mass < 0.1f) {
         // Static or kinematic use: the body follows the object; velocities are left alone.
+        glm::vec3 scale;
+        if (!_meetsStaticBodies && _body->isStaticObject() &&
+            !samePlace(toPhysicsUnscaled(_owner->currentWorldTransform(), scale), _body->getWorldTransform()))
+            meetStaticBodies();
         teleportToOwner();
         return;
     }
     // Moved by someone else since its last refresh: the body jumps there, keeping its velocity.
     if (_owner->_dirty) teleportToOwner();
-    _owner->setWorldTransform(toMatrix(_body->getWorldTransform()));
+    _owner->setWorldTransform(matrixFromBody());
 }
 
 void AbstractCollider::addForce(float x, float y, float z) {

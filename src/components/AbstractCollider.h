@@ -42,6 +42,14 @@ public:
     // transform.
     static btTransform toPhysics(const glm::mat4& m);
     static glm::mat4 toMatrix(const btTransform& t);
+    // The same without the scale, which is returned per axis: Bullet's collision algorithms take
+    // a body's basis for a rotation, and a scaled one makes them miss contacts (a trigger box
+    // scaled 4 times along x reported nothing even at its centre). The scale goes to the shape
+    // (its local scaling) instead.
+    static btTransform toPhysicsUnscaled(const glm::mat4& m, glm::vec3& scale);
+    // The object's matrix for the body's transform: its position and rotation, with the scale the
+    // collider started with.
+    glm::mat4 matrixFromBody() const;
 
     btRigidBody* _body = nullptr;
     // The collision tracker's entry for this collider while it is registered (its slot in the
@@ -51,6 +59,8 @@ public:
     float _mass = 0.0f;
     bool _isTrigger = false;
     btTransform _startTransform = btTransform::getIdentity();
+    // The object's world scale when the body was built, given to the shape.
+    glm::vec3 _scale{1.0f};
 
 protected:
     // Builds the body of a box, sphere or capsule around the given shape (which it then owns)
@@ -63,6 +73,9 @@ protected:
     void removeBody();
     // Puts the body (and its motion state) where the object is now.
     void teleportToOwner();
+    // A static body that its object carries along: from now on it pairs with static bodies too.
+    void meetStaticBodies();
+    bool _meetsStaticBodies = false;
     // Frees the shape and motion state owned alongside the body.
     btCollisionShape* _ownedShape = nullptr;
     btMotionState* _ownedMotionState = nullptr;

@@ -29,9 +29,10 @@ constexpr const char* kCallbackNames[] = {callbacks::kStart, callbacks::kUpdate,
     lua_State* L = component._luaScript.state();
     _top = lua_gettop(L);
     if (component._callDepth == 0) {
-        // Nothing of this state is running: leftovers beyond the bound can go.
-        if (_top > kStackBound) lua_settop(L, _top = 0);
-        _base = 0;
+        // Nothing of this state is running: leftovers beyond the bound can go, down to the
+        // message handler's slot, which stays.
+        if (_top > kBottom + kStackBound) lua_settop(L, _top = kBottom);
+        _base = kBottom;
     } else {
         _base = _top;
         _nested = true;
@@ -41,6 +42,8 @@ constexpr const char* kCallbackNames[] = {callbacks::kStart, callbacks::kUpdate,
 
 LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName), _scriptName(scriptName) {
     _distanceLimitSq = FLT_MAX;
+    // Below anything a callback leaves: the message handler every callback's protected call names.
+    LuaScript::installMessageHandler(_luaScript.state());
     _componentsByState[_luaScript.state()] = this;
     for (int i = 0; i < kCallbackCount; ++i) _callbackNameRefs[i] = internName(_luaScript.state(), kCallbackNames[i]);
     _reference = _owner;
@@ -140,7 +143,8 @@ GameObject* LuaComponent::reference() {
 
 std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const std::vector<std::string>& args) {
     Entry entry(*this);
-    std::vector<std::string> results = _luaScript.callGlobal(name, args);
+    const CallSite site = callSite(name.c_str());
+    std::vector<std::string> results = _luaScript.callGlobal(name, args, &site);
     // Inside a running call, whatever the call left belongs to nobody.
     if (entry.nested()) lua_settop(_luaScript.state(), entry.base());
     return results;
@@ -168,7 +172,7 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
                 lua_settop(L, entry.top());  // not a function: nothing to call
                 return;
             }
-            const int status = lua_pcall(L, 0, 0, 0);
+            const int status = lua_pcall(L, 0, 0, LuaScript::kMessageHandlerSlot);
             if (status == LUA_OK) {
                 lua_settop(L, entry.top());
                 // Trailing strings and numbers that earlier calls left go, as after any
@@ -178,7 +182,7 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
                 return;
             }
             lua_remove(L, -2);  // the error block shows the stack as the call left it
-            LuaScript::printCallError(L, status);
+            reportCallError(kCallbackNames[callback], status);
             dropTrailingScalars(L);
             return;
         }
@@ -194,14 +198,25 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
             lua_pop(L, 1);
             return;
         }
-        status = lua_pcall(L, 0, 0, 0);
+        status = lua_pcall(L, 0, 0, LuaScript::kMessageHandlerSlot);
     }
-    if (status != LUA_OK) LuaScript::printCallError(L, status);
+    if (status != LUA_OK) reportCallError(kCallbackNames[callback], status);
     dropTrailingScalars(L);
     if (entry.nested()) lua_settop(L, entry.base());
 }
 
 void LuaComponent::onDestroy() { callCallback(kOnDestroy); }
+
+CallSite LuaComponent::callSite(const char* callback) const {
+    return CallSite{callback, _owner != nullptr ? &_owner->getName() : nullptr, &_scriptName};
+}
+
+// Out of line and marked cold: the lifecycle callbacks inline their whole call path, and the
+// error report must not weigh on it.
+void LuaComponent::reportCallError(const char* callback, int status) {
+    const CallSite site = callSite(callback);
+    LuaScript::printCallError(_luaScript.state(), status, &site);
+}
 
 void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
     Entry entry(*this);
@@ -216,9 +231,10 @@ void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
     }
     if (lua_isfunction(L, -1)) {
         LuaScript::pushHandle(L, object);
-        int status = lua_pcall(L, 1, 1, 0);
+        int status = lua_pcall(L, 1, 1, LuaScript::kMessageHandlerSlot);
         if (status != LUA_OK) {
-            LuaScript::printCallError(L, status);
+            const CallSite site = callSite(name.c_str());
+            LuaScript::printCallError(L, status, &site);
             lua_settop(L, entry.base());
         } else if (entry.nested()) {
             lua_settop(L, entry.base());

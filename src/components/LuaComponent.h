@@ -55,8 +55,11 @@ public:
     // Values callbacks leave on the stack (object callback results, error values, the
     // metatables of start) are kept up to this count; past it the stack is emptied before the
     // next call from the engine, so a long run never piles them up.
+    // The message handler at the bottom of the stack (LuaScript::kMessageHandlerSlot) is not
+    // counted, and clearing keeps it: the stack is emptied down to kBottom.
     static constexpr int kStackBound = 12;
-    static_assert(kStackBound + 3 <= LUA_MINSTACK, "a callback lookup must fit without a stack check");
+    static constexpr int kBottom = LuaScript::kMessageHandlerSlot;
+    static_assert(kBottom + kStackBound + 3 <= LUA_MINSTACK, "a callback lookup must fit without a stack check");
 
     LuaScript _luaScript;
     std::string _scriptName;  // as given, relative to "lua/components/" (for reloads and the inspector)
@@ -97,6 +100,10 @@ private:
     // methods, the globals "parent" and "nullobject" and the key table.
     static int installInterface(lua_State* L);
     bool withinDistanceLimit();
+    // The callback, the owner's name and the script, for the line after an error block.
+    CallSite callSite(const char* callback) const;
+    // The error block of a failed call of this script, with its call site.
+    [[gnu::cold, gnu::noinline]] void reportCallError(const char* callback, int status);
     void forwardCollision(const char* name, CollisionInfo* info);
 
     ReferenceKind _referenceKind = ReferenceKind::None;

@@ -71,7 +71,9 @@ void MeshCollider::start() {
         _emptyShape = new btEmptyShape();
         shape = _emptyShape;
     }
-    _startTransform = toPhysics(_owner->_worldTransform);
+    // Where the object is now, also when a script moved it since the last refresh.
+    _startTransform = toPhysicsUnscaled(_owner->currentWorldTransform(), _scale);
+    shape->setLocalScaling(btVector3(_scale.x, _scale.y, _scale.z));
     _motionState = new btDefaultMotionState(_startTransform);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, _motionState, shape, btVector3(0.0f, 0.0f, 0.0f));
     _body = new btRigidBody(info);
@@ -79,7 +81,7 @@ void MeshCollider::start() {
     _body->setFriction(0.3f);
     _body->setUserPointer(this);
     CollisionTracker::instance().registerBody(_body);
-    _owner->setWorldTransform(toMatrix(_body->getWorldTransform()));
+    _owner->setWorldTransform(matrixFromBody());
     applyTrigger();
 }
 

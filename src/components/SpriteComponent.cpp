@@ -32,7 +32,9 @@ SpriteComponent::SpriteComponent(const std::string& textureName) {
         _sprite.setOrigin(static_cast<float>(size.x) * 0.5f, static_cast<float>(size.y) * 0.5f);
     } else {
         // The internal check reports itself like the engine's other checks; the component stays
-        // attached with an empty sprite, which draws nothing.
+        // attached with an empty sprite, which draws nothing. The line before it, on the same
+        // stream, names the file, so the check does not read as a crash of its own.
+        std::cerr << "Sprite texture \"" << textureName << "\" cannot be loaded: the sprite stays empty" << std::endl;
         std::cerr << "Assertion failed: tex != NULL" << std::endl;
     }
     screenDrawables.push_back(&_sprite);

@@ -83,8 +83,9 @@ Texture* Texture::load(const std::string& original) {
 }
 
 Texture* Texture::loadDDS(const std::string& path) {
-    // Anything but a readable regular file reads as nothing, like a missing one (a FIFO would block).
-    if (!isLoadableFile(path)) throw std::runtime_error("not a DDS file");
+    // Anything but a readable regular file is not opened (a FIFO would block); saying so, rather
+    // than "not a DDS file", points at a wrong name or folder instead of a broken file.
+    if (!isLoadableFile(path)) throw std::runtime_error("Texture file cannot be opened: " + path);
     std::ifstream file(path, std::ios::binary);
     nv_dds::DdsImage image;
     image.load(file);  // throws with the reason

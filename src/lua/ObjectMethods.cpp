@@ -2,6 +2,8 @@
 // readers (a method needing k values takes the last k) and calls one operation.
 #include "lua/ObjectMethods.h"
 
+#include <cmath>
+
 #include "GameObject.h"
 #include "Registry.h"
 #include "components/LuaComponent.h"
@@ -112,6 +114,30 @@ int setWorldRotation(lua_State* L) {
 }
 int setRotationQ(lua_State* L) {
     return vec4Method<&GameObject::setRotationQ>(L, "setRotationQ", "4 numbers (w, x, y, z)");
+}
+
+// The local scale per axis. A rotation write (setRotation, setWorldRotation, setRotationQ,
+// lookAt) replaces the basis and with it the scale; rotate keeps it.
+int getScale(lua_State* L) {
+    glm::vec3 s = checkSelf(L)->getScale();
+    return pushVec3(L, s.x, s.y, s.z);
+}
+
+// Zero, negative and non-finite scales are refused: a zero scale would make the matrix singular
+// (every child's world write inverts it) and lose the axis for good, a negative one would turn
+// the mesh inside out (its faces culled) and could not be read back by getScale.
+int setScale(lua_State* L) {
+    GameObject* self = checkSelf(L);
+    float v[3];
+    int found = takeNumbers(L, v, 3);
+    if (found < 3) return argumentError(L, "setScale", "3 numbers (x, y, z)", found);
+    for (float s : v)
+        if (!(s > 0.0f) || !std::isfinite(s))
+            return luaL_error(L, "setScale: each scale must be a number above 0, found %f, %f, %f",
+                              static_cast<lua_Number>(v[0]), static_cast<lua_Number>(v[1]),
+                              static_cast<lua_Number>(v[2]));
+    self->setScale(v[0], v[1], v[2]);
+    return 0;
 }
 
 int forward(lua_State* L) {
@@ -246,10 +272,12 @@ const luaL_Reg kMethods[] = {
     {"addForce", luaAddForce},
     {"setForce", luaSetForce},
     {"setDistanceLimit", setDistanceLimit},
+    {"setScale", setScale},
+    {"getScale", getScale},
     {nullptr, nullptr},
 };
 
-static_assert(sizeof(kMethods) / sizeof(kMethods[0]) == 39, "38 object methods and the terminator");
+static_assert(sizeof(kMethods) / sizeof(kMethods[0]) == 41, "40 object methods and the terminator");
 
 }  // namespace
 

@@ -1,0 +1,20 @@
+#pragma once
+// Loading the font of screen text.
+#include <SFML/Graphics/Font.hpp>
+#include <string>
+
+namespace orv {
+
+// The game's own font file.
+inline constexpr const char* kGameFontFile = "fonts/arial.ttf";
+
+// Loads `font` from the game's font file. When that cannot be opened or loaded, the system's
+// default sans font stands in, with one console line naming both; without either, the engine's
+// "Error loading font file" line, and texts stay invisible.
+void loadDefaultFont(sf::Font& font, const std::string& gameFont = kGameFontFile);
+
+// The file of the system's default sans font ("" when none is found): fontconfig's choice where the
+// engine was built with it, else the fonts the set-up installs (Liberation Sans, then DejaVu Sans).
+std::string systemSansFontFile();
+
+}  // namespace orv
