@@ -21,7 +21,9 @@
 #include "components/CameraComponent.h"
 #include "components/LuaComponent.h"
 #include "core/AudioDevice.h"
+#include "core/GraphicsDriver.h"
 #include "core/PhysicsWorld.h"
+#include "core/RenderScale.h"
 #include "core/RenderState.h"
 #include "ScreenDrawables.h"
 
@@ -92,9 +94,11 @@ Game::Game()
     // Set before anything below constructs components or objects through instance().
     theGame = this;
     printContextInfo();
+    textureAnisotropy();  // the driver's answer, and its console line, belong to the start-up report
     applyDefaultGLState();
     initAudio();
     createLightsBuffer();
+    configureRenderScale();
     createPhysicsWorld();
     setVerticalSyncEnabled(getSettingInt("vsync") != 0);
     sf::Vector2u size = getSize();
@@ -155,6 +159,7 @@ void Game::frame() {
     if (!devices::frameClock(now)) return stopRunning();
     FrameTimer::Frame timing = timer.beginFrame(now, fixedStepCount);
     deltaTime = timing.deltaTime;
+    noteFrameTime(deltaTime);
     Registry& reg = registry();
 
     // 2. Registration and start.
