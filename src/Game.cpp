@@ -94,7 +94,7 @@ Game::Game()
     // Set before anything below constructs components or objects through instance().
     theGame = this;
     printContextInfo();
-    textureAnisotropy();  // the driver's answer, and its console line, belong to the start-up report
+    reportGraphicsDriver();
     applyDefaultGLState();
     initAudio();
     createLightsBuffer();

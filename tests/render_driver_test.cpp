@@ -82,9 +82,8 @@ TEST(GraphicsDriver, TexturesOnLlvmpipeGetNoAnisotropicFiltering) {
         EXPECT_FLOAT_EQ(anisotropy, 1.f);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    const std::string line = "Software rasteriser (" + renderer + "): anisotropic filtering off\n";
-    EXPECT_NE(out.find(line), std::string::npos) << out;
-    EXPECT_EQ(out.find(line), out.rfind(line)) << "said once: " << out;
+    // The loader says nothing about it (the engine's start-up report does).
+    EXPECT_EQ(out.find("Software rasteriser"), std::string::npos) << out;
 }
 
 TEST(GraphicsDriver, TheEngineSaysOnceThatItLeavesAnisotropyOff) {

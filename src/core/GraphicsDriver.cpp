@@ -15,6 +15,11 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+std::string rendererName() {
+    const GLubyte* text = glGetString(GL_RENDERER);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
 }  // namespace
 
 bool isSoftwareRasteriser(const std::string& renderer) {
@@ -25,14 +30,9 @@ bool isSoftwareRasteriser(const std::string& renderer) {
 }
 
 float textureAnisotropy() {
-    // Read once: the answer cannot change while the process runs, and the line is said once.
+    // Read once: the answer cannot change while the process runs.
     static const float anisotropy = [] {
-        const GLubyte* text = glGetString(GL_RENDERER);
-        const std::string renderer = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        if (isSoftwareRasteriser(renderer)) {
-            std::cout << "Software rasteriser (" << renderer << "): anisotropic filtering off" << std::endl;
-            return 1.f;
-        }
+        if (isSoftwareRasteriser(rendererName())) return 1.f;
         GLfloat strongest = 0.f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &strongest);
         // Drivers without the extension leave the value at 0 (and may flag the query).
@@ -41,6 +41,12 @@ float textureAnisotropy() {
         return std::max(1.f, strongest);
     }();
     return anisotropy;
+}
+
+void reportGraphicsDriver() {
+    const std::string renderer = rendererName();
+    if (isSoftwareRasteriser(renderer))
+        std::cout << "Software rasteriser (" << renderer << "): anisotropic filtering off" << std::endl;
 }
 
 }  // namespace orv

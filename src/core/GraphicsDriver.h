@@ -11,8 +11,11 @@ bool isSoftwareRasteriser(const std::string& renderer);
 
 // The anisotropy textures are given: the strongest the driver offers, or 1 (off) when the driver
 // offers none or is a software rasteriser, where anisotropic filtering multiplies the cost of
-// every textured pixel four to six times. The first call reads the driver (and says so on the
-// console when it turns the filtering off).
+// every textured pixel four to six times. The first call reads the driver.
 float textureAnisotropy();
+
+// The engine's start-up line about the driver: on a software rasteriser, that anisotropic
+// filtering is off ("Software rasteriser (<renderer>): anisotropic filtering off").
+void reportGraphicsDriver();
 
 }  // namespace orv
