@@ -8,7 +8,16 @@
 // figures are taken side by side; the counters give the medians (lit_ms, flat_ms, maps_ms), the
 // ratios lit / flat (ratio) and lit / maps (ratio_maps), and the overdraw (fragments that passed
 // the depth test per pixel). The second argument sets the anisotropic filtering of every texture: off (0) or the
-// driver's maximum (1), which is what the texture loader sets.
+// driver's maximum (1), which is what the texture loader sets on a driver that is not a software
+// rasteriser.
+//
+// In the same iterations: the lit frame at render scale 0.5 and 0.7 (drawn into the off-screen
+// target and stretched over the window, the stretch included: lit50_ms, lit70_ms, and their ratios
+// to the full-scale lit frame, scale50, scale70), and the stretch alone (upscale_ms: an empty pass
+// at 0.5, the picture stretched over the window).
+//
+// BM_TargetFormat compares formats of the off-screen target at scale 0.5 on the start view, each
+// beside the full-scale lit frame of the same iterations (ratio): the figures its default was chosen by.
 // Runs under a display: scripts/with-display.sh build/bench/game_render_bench
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
@@ -29,6 +38,8 @@
 #include "components/LuaComponent.h"
 #include "components/MannequinTriggerComp.h"
 #include "core/AbstractMaterial.h"
+#include "core/RenderScale.h"
+#include "core/SceneTarget.h"
 #include "core/FluorescentMaterial.h"
 #include "core/SpecularMaterial.h"
 #include "core/TransparencyMaterial.h"
@@ -203,6 +214,32 @@ double timePass() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The render scale the passes use, as the setting gives it.
+void useScale(const char* scale) {
+    setSetting("renderScale", scale);
+    configureRenderScale();
+}
+
+// A lit pass at a render scale (the stretch over the window included).
+double timeScaledPass(const char* scale) {
+    useScale(scale);
+    double ms = timePass();
+    useScale("1");
+    return ms;
+}
+
+// The stretch alone: the target at 0.5 cleared, then stretched over the window.
+double timeStretch() {
+    const sf::Vector2u size = Game::instance().getSize();
+    auto t0 = std::chrono::steady_clock::now();
+    if (sceneTarget().begin(size.x, size.y, 0.5f)) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        sceneTarget().present(size.x, size.y);
+    }
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_GameView(benchmark::State& state) {
     Scene& s = scene();
     const View& view = kViews[state.range(0)];
@@ -213,8 +250,10 @@ void BM_GameView(benchmark::State& state) {
         s.use(which);
         timePass();
     }
+    timeScaledPass("0.5");
+    timeScaledPass("0.7");
     const double overdraw = fragmentsPerPixel();
-    std::vector<double> lit, flat, maps;
+    std::vector<double> lit, flat, maps, lit50, lit70, stretch;
     for (auto _ : state) {
         double l = timePass();
         s.use(Scene::kFlat);
@@ -222,6 +261,9 @@ void BM_GameView(benchmark::State& state) {
         s.use(Scene::kMaps);
         double m = timePass();
         s.use(Scene::kLit);
+        lit50.push_back(timeScaledPass("0.5"));
+        lit70.push_back(timeScaledPass("0.7"));
+        stretch.push_back(timeStretch());
         lit.push_back(l);
         flat.push_back(f);
         maps.push_back(m);
@@ -235,10 +277,54 @@ void BM_GameView(benchmark::State& state) {
     state.counters["overdraw"] = overdraw;
     state.counters["ratio"] = median(flat) > 0 ? median(lit) / median(flat) : 0.0;
     state.counters["ratio_maps"] = median(maps) > 0 ? median(lit) / median(maps) : 0.0;
+    state.counters["lit50_ms"] = median(lit50);
+    state.counters["lit70_ms"] = median(lit70);
+    state.counters["upscale_ms"] = median(stretch);
+    state.counters["scale50"] = median(lit) > 0 ? median(lit50) / median(lit) : 0.0;
+    state.counters["scale70"] = median(lit) > 0 ? median(lit70) / median(lit) : 0.0;
 }
 BENCHMARK(BM_GameView)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->ArgNames({"view", "aniso"})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+
+struct TargetFormat {
+    const char* name;
+    SceneTarget::Format format;
+};
+const TargetFormat kFormats[] = {
+    {"RGBA8", {GL_RGBA8, 0}},
+    {"RGBA8 x4", {GL_RGBA8, 4}},
+    {"RGB565", {GL_RGB565, 0}},
+    {"R11G11B10F", {GL_R11F_G11F_B10F, 0}},
+    {"RGBA16F", {GL_RGBA16F, 0}},
+};
+
+void BM_TargetFormat(benchmark::State& state) {
+    Scene& s = scene();
+    s.place(kViews[0]);
+    setAnisotropy(false);
+    const TargetFormat& format = kFormats[state.range(0)];
+    sceneTarget().setFormat(format.format);
+    timeScaledPass("0.5");
+    std::vector<double> lit, lit50;
+    for (auto _ : state) {
+        lit.push_back(timePass());
+        lit50.push_back(timeScaledPass("0.5"));
+        state.SetIterationTime(lit50.back() / 1000.0);
+    }
+    sceneTarget().setFormat(SceneTarget::kDefaultFormat);
+    setAnisotropy(true);
+    state.SetLabel(format.name);
+    state.counters["lit_ms"] = median(lit);
+    state.counters["lit50_ms"] = median(lit50);
+    state.counters["ratio"] = median(lit) > 0 ? median(lit50) / median(lit) : 0.0;
+}
+BENCHMARK(BM_TargetFormat)
+    ->DenseRange(0, static_cast<int>(std::size(kFormats)) - 1)
+    ->ArgNames({"format"})
     ->UseManualTime()
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond);

@@ -6,12 +6,6 @@ set -euo pipefail
 if [ -z "${ALSOFT_CONF:-}" ] && [ -z "${ALSOFT_DRIVERS:-}" ]; then export ALSOFT_DRIVERS=null; fi
 if [ -n "${DISPLAY:-}" ]; then exec "$@"; fi
 
-# Our own Xvfb means Mesa's software rasteriser, where anisotropic filtering multiplies the cost
-# of every textured pixel four to six times (seconds per frame in the game). The driver is told not
-# to offer the extension: the engine still asks for the strongest filtering the driver offers, and
-# is told there is none.
-export MESA_EXTENSION_OVERRIDE="${MESA_EXTENSION_OVERRIDE:--GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic}"
-
 for n in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   # -noreset: the server would otherwise reset whenever its last client leaves, and a client

@@ -25,7 +25,9 @@
 #include "components/TextComponent.h"
 #include "core/AudioDevice.h"
 #include "core/DefaultFont.h"
+#include "core/GraphicsDriver.h"
 #include "core/PhysicsWorld.h"
+#include "core/RenderScale.h"
 #include "core/RenderState.h"
 #include "ScreenDrawables.h"
 
@@ -96,9 +98,11 @@ Game::Game()
     // Set before anything below constructs components or objects through instance().
     theGame = this;
     printContextInfo();
+    reportGraphicsDriver();
     applyDefaultGLState();
     initAudio();
     createLightsBuffer();
+    configureRenderScale();
     createPhysicsWorld();
     setVerticalSyncEnabled(getSettingInt("vsync") != 0);
     // Its destruction by another client, or the display's loss, ends the run like a close request.
@@ -166,6 +170,7 @@ void Game::frame() {
     if (!devices::frameClock(now)) return stopRunning();
     FrameTimer::Frame timing = timer.beginFrame(now, fixedStepCount);
     deltaTime = timing.deltaTime;
+    noteFrameTime(deltaTime);
     Registry& reg = registry();
 
     // 2. Registration and start.

@@ -26,6 +26,10 @@ constexpr SettingKey kKeys[] = {
     {"fullscreen", "0"},     {"vsync", "0"},
 };
 
+// Keys a settings file may leave out without a word: absent means the feature's default. Their
+// values are checked where they are used (RenderScale.cpp).
+constexpr const char* kOptionalKeys[] = {"renderScale", "minRenderScale", "targetFrameTime"};
+
 bool isIntegerKey(const std::string& key) {
     return key == "width" || key == "height" || key == "fov" || key == "fullscreen" || key == "vsync";
 }
@@ -78,6 +82,8 @@ void loadSettings() {
         }
         setSetting(key.name, *text);
     }
+    for (const char* key : kOptionalKeys)
+        if (std::optional<std::string> text = script.readGlobalText(key)) setSetting(key, *text);
     warnAboutFolderSettings();
 }
 

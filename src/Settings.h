@@ -8,7 +8,8 @@ namespace orv {
 // Ordered map from key to text value; numbers are kept as text and parsed at each use.
 extern std::map<std::string, std::string> Settings;
 
-// Reads the ten known keys from "lua/settings.lua" into Settings.
+// Reads the ten known keys from "lua/settings.lua" into Settings, and the optional ones
+// ("renderScale", "minRenderScale", "targetFrameTime") that the file defines.
 void loadSettings();
 
 // A copy of the value; an unknown key is inserted with an empty value first.

@@ -12,6 +12,7 @@
 
 #include "GlContext.h"
 #include "../tools/dds_writer.h"
+#include "core/GraphicsDriver.h"
 #include "core/Texture.h"
 
 using namespace orv::ddswrite;
@@ -190,7 +191,7 @@ TEST_F(TextureGL, MipmapsAreGeneratedOrTakenFromTheFile) {
     ASSERT_TRUE(levels) << out2;
     for (int level = 0; level < 4; ++level) EXPECT_EQ(texels(*levels, level)[0], colours[level]) << "level " << level;
 
-    // Sampling state: trilinear, strongest anisotropy.
+    // Sampling state: trilinear, strongest anisotropy (none on a software rasteriser).
     glBindTexture(GL_TEXTURE_2D, levels->_id);
     GLint minFilter = 0, magFilter = 0;
     // A driver without the extension refuses both queries and leaves these values as they are.
@@ -202,8 +203,10 @@ TEST_F(TextureGL, MipmapsAreGeneratedOrTakenFromTheFile) {
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
-    // The strongest anisotropy the driver offers; a driver without the extension has none set.
-    EXPECT_EQ(anisotropy, maxAnisotropy >= 1.f ? maxAnisotropy : 1.f);
+    // The strongest anisotropy the driver offers; a driver without the extension has none set, and
+    // a software rasteriser (llvmpipe here) gets none either.
+    const bool software = orv::isSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    EXPECT_EQ(anisotropy, maxAnisotropy >= 1.f && !software ? maxAnisotropy : 1.f);
 }
 
 TEST_F(TextureGL, ShortMipmapChainStillSamples) {

@@ -9,3 +9,8 @@ shaderDir = "shaders/"
 sndDir = "sounds/"
 fullscreen = 0
 vsync = 1
+-- The 3D scene follows the frame time: drawn at up to the full window's resolution (renderScale),
+-- down to half of it (minRenderScale), to keep the median frame under 33 ms (30 frames a second).
+renderScale = 1
+minRenderScale = 0.5
+targetFrameTime = 33

@@ -33,7 +33,7 @@ in vec2 texCoord;
 
 out vec4 fragColor;
 
-const float shininess = 32.0;
+// The specular exponent is 32 (five squarings in shade).
 
 // How much of a light reaches the fragment: cone (smooth step between the outer and inner
 // cosines, squared) times the radius falloff (1 - d^2/r^2)^2. Both cosines -1: no cone.
@@ -41,9 +41,10 @@ float lightReach(LightData light) {
     float radius = light.color.w;
     if (radius <= 0.0) return 0.0;
     vec3 d = worldPosition - light.position.xyz;
-    float dist = length(d);
-    float a = clamp(1.0 - (dist * dist) / (radius * radius), 0.0, 1.0);
-    float c = dist > 0.0 ? clamp(dot(d / dist, light.direction.xyz), 0.0, 1.0) : 1.0;
+    // Squared distance and its inverse root: no square root and no division per component.
+    float dist2 = dot(d, d);
+    float a = clamp(1.0 - dist2 / (radius * radius), 0.0, 1.0);
+    float c = dist2 > 0.0 ? clamp(dot(d, light.direction.xyz) * inversesqrt(dist2), 0.0, 1.0) : 1.0;
     float lo = min(light.cosInner, light.cosOuter);
     float hi = max(light.cosInner, light.cosOuter);
     float s = hi > lo ? smoothstep(lo, hi, c) : step(hi, c);
@@ -84,7 +85,15 @@ vec3 shade(vec3 albedo, vec3 specularColor, out float spotReach) {
         vec3 l = normalize(lights[i].eyePosition.xyz - eyePosition);
         float diffuse = max(dot(n, l), 0.0);
         vec3 h = normalize(l + v);
-        float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) : 0.0;
+        // The shininess of 32 as five squarings: a general power is a logarithm and an
+        // exponential, which a software rasteriser computes with long polynomials.
+        float s2 = max(dot(n, h), 0.0);
+        s2 *= s2;
+        s2 *= s2;
+        s2 *= s2;
+        s2 *= s2;
+        s2 *= s2;
+        float specular = diffuse > 0.0 ? s2 : 0.0;
         sum += lights[i].color.rgb * reach * (albedo * diffuse + specularColor * specular);
     }
     return sum;

@@ -11,6 +11,8 @@
 #include "components/LightComponent.h"
 #include "core/DrawQueue.h"
 #include "core/Lights.h"
+#include "core/RenderScale.h"
+#include "core/SceneTarget.h"
 
 namespace orv {
 
@@ -61,6 +63,10 @@ void uploadLights() {
 void Game::renderScene() {
     // Copy: cameras started or destroyed during the pass do not disturb the walk.
     std::vector<CameraComponent*> cameras = cameraList;
+    // Below a render scale of 1 the pass draws into the off-screen target, stretched over the
+    // window at the end; at 1 it draws straight to the window.
+    const sf::Vector2u window = getSize();
+    const bool scaled = sceneTarget().begin(window.x, window.y, renderScale());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBlendEquation(GL_FUNC_ADD);
     // The overlay and the 2-D drawing of the last frame changed the program behind the
@@ -84,6 +90,7 @@ void Game::renderScene() {
         });
         drawqueue::flush(renderCamera());
     }
+    if (scaled) sceneTarget().present(window.x, window.y);
 }
 
 }  // namespace orv

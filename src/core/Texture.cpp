@@ -10,20 +10,21 @@
 #include <stdexcept>
 
 #include "core/AssetFile.h"
+#include "core/GraphicsDriver.h"
 #include "core/nv_dds.h"
 
 namespace orv {
 
 namespace {
 
-// Trilinear filtering with the strongest anisotropy the driver offers.
+// Trilinear filtering with the strongest anisotropy the driver offers (none on a software
+// rasteriser, see GraphicsDriver.h).
 void setSamplingState() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    GLfloat maxAnisotropy = 0.f;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
-    // Drivers without the extension leave the value at 0; 0 is not a legal setting, so skip it.
-    if (maxAnisotropy >= 1.f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+    // 1 is the default: without the extension the parameter is not even known, so leave it alone.
+    const float anisotropy = textureAnisotropy();
+    if (anisotropy > 1.f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
 }
 
 // Errors left by earlier, unrelated calls must not be blamed on this upload.

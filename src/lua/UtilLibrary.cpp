@@ -7,6 +7,7 @@
 #include "input/DeviceInput.h"
 #include "Game.h"
 #include "components/TextComponent.h"
+#include "core/RenderScale.h"
 #include "lua/Binding.h"
 
 namespace orv {
@@ -68,8 +69,17 @@ int textSize(lua_State* L) {
     return 4;
 }
 
-const luaL_Reg utilFunctions[] = {{"raycast", raycast},     {"exitGame", exitGame},     {"hasFocus", hasFocus},
-                                  {"screenSize", screenSize}, {"textSize", textSize}, {nullptr, nullptr}};
+// The render scale in use: the fraction of the window's width and height the 3D scene is drawn at
+// (the setting "renderScale", or where the dynamic resolution has taken it).
+int renderScaleInUse(lua_State* L) {
+    lua_pushnumber(L, renderScale());
+    return 1;
+}
+
+const luaL_Reg utilFunctions[] = {{"raycast", raycast},       {"exitGame", exitGame},
+                                  {"hasFocus", hasFocus},     {"screenSize", screenSize},
+                                  {"textSize", textSize},     {"renderScale", renderScaleInUse},
+                                  {nullptr, nullptr}};
 
 }  // namespace
 

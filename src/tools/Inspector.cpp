@@ -22,6 +22,7 @@
 #include "components/LightComponent.h"
 #include "components/LuaComponent.h"
 #include "core/Lights.h"
+#include "core/RenderScale.h"
 
 namespace orv::Inspector {
 
@@ -93,6 +94,16 @@ float percentile(std::vector<float> values, double p) {
     return values[k];
 }
 
+// The scale the 3D scene is drawn at, and the range and target the dynamic resolution keeps it in.
+void renderScaleLine() {
+    if (const DynamicResolution* dynamic = dynamicResolution())
+        ImGui::Text("Render scale %.2f (dynamic %.2f ... %.2f, target %.1f ms)", static_cast<double>(dynamic->scale()),
+                    static_cast<double>(dynamic->minScale()), static_cast<double>(dynamic->maxScale()),
+                    static_cast<double>(dynamic->targetMs()));
+    else
+        ImGui::Text("Render scale %.2f", static_cast<double>(renderScale()));
+}
+
 void frameTimeSection() {
     std::vector<float> ms;
     ms.reserve(samples.size());
@@ -108,6 +119,7 @@ void frameTimeSection() {
     ImGui::Text("Fixed steps: %d this frame, %.2f per frame, %.0f per second", samples.empty() ? 0 : samples.back().steps,
                 static_cast<double>(perFrame),
                 sampledSeconds > 0.0f ? static_cast<double>(static_cast<float>(steps) / sampledSeconds) : 0.0);
+    renderScaleLine();
     if (!ms.empty()) {
         ImGui::PlotLines("frame ms", ms.data(), static_cast<int>(ms.size()), 0, nullptr, 0.0f, std::max(p99 * 1.5f, 1.0f),
                          ImVec2(0, 60));

@@ -7,7 +7,7 @@
 -- window; on every other screen it is free.
 --
 -- Console lines: "[game] waiting for a key", "[game] started", "[game] won", "[game] lost",
--- "[game] over" (quitting), "[stats] ..." (frame times), and every 6 fixed steps a report for
+-- "[game] over" (quitting), "[stats] ..." (frame times and the render scale), and every 6 fixed steps a report for
 -- players that steer by the console (the autopilot):
 --   [pilot] step=<fixed steps> state=<state> pos=<x>,<z> look=<fx>,<fz> mannequins=<x>,<z>;<x>,<z>
 -- pos is the player's position on the floor plane, look the horizontal part of the view direction,
@@ -62,8 +62,8 @@ local function statistics()
   if n == 0 or playTime <= 0 then return end
   local median = sorted[math.max(1, math.floor(n * 0.5 + 0.5))]
   local p99 = sorted[math.max(1, math.ceil(n * 0.99))]
-  print(string.format("[stats] frames=%d frame time median=%.2f ms p99=%.2f ms fixed steps per second=%.1f",
-    n, median * 1000, p99 * 1000, playSteps / playTime))
+  print(string.format("[stats] frames=%d frame time median=%.2f ms p99=%.2f ms fixed steps per second=%.1f render scale=%.2f",
+    n, median * 1000, p99 * 1000, playSteps / playTime, util.renderScale()))
 end
 
 local function titleScreen()

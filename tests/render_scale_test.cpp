@@ -1,0 +1,279 @@
+// The render scale: the 3D scene drawn into a smaller off-screen picture that is stretched over the
+// window, the screen texts drawn afterwards at the window's resolution; the settings that choose
+// the scale; and the dynamic resolution that keeps the median frame time under a target.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameFolder.h"
+#include "Screenshot.h"
+#include "Settings.h"
+#include "core/RenderScale.h"
+#include "render_support.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// ---- The dynamic resolution, fed frame durations as the frame loop feeds it ----
+
+// Plays `seconds` of frames whose duration (ms) the load gives for the scale in use, and records
+// when (seconds of frames) each change happened.
+struct Played {
+    std::vector<double> changes;  // times of the changes
+    std::vector<float> scales;    // the scale after each change
+    std::vector<float> frameMs;   // every frame's duration
+};
+Played play(DynamicResolution& d, double seconds, const std::function<float(float scale, int frame)>& frameMs) {
+    Played p;
+    double clock = 0;
+    for (int frame = 0; clock < seconds; ++frame) {
+        const float ms = frameMs(d.scale(), frame);
+        p.frameMs.push_back(ms);
+        clock += ms / 1000.0;
+        if (d.addFrame(ms / 1000.f)) {
+            p.changes.push_back(clock);
+            p.scales.push_back(d.scale());
+        }
+    }
+    return p;
+}
+
+// No two changes less than a second of frames apart.
+void expectAtMostOneChangePerSecond(const Played& p) {
+    for (std::size_t i = 1; i < p.changes.size(); ++i)
+        EXPECT_GE(p.changes[i] - p.changes[i - 1], DynamicResolution::kDecisionSeconds - 1e-6) << "change " << i;
+}
+
+TEST(DynamicResolution, SlowFramesLowerTheScaleOncePerSecondDownToTheFloor) {
+    // A software rasteriser: the frame costs 100 ms at full scale, in proportion to the pixels.
+    DynamicResolution d(1.f, 0.5f, 33.f);
+    Played p = play(d, 20, [](float s, int) { return 100.f * s * s; });
+    ASSERT_FALSE(p.changes.empty());
+    expectAtMostOneChangePerSecond(p);
+    EXPECT_LT(p.scales.front(), 1.f);
+    // 100 ms x s^2 under 33 ms needs s <= 0.57: it settles on the grid below that, and stays.
+    EXPECT_NEAR(d.scale(), 0.55f, 1e-4);
+    EXPECT_LE(p.changes.back(), 5.0) << "settled within a few seconds";
+    EXPECT_LT(d.lastMedianMs(), 33.f);
+
+    // Far too slow at any scale: straight to the floor, never below it.
+    DynamicResolution floor(1.f, 0.5f, 33.f);
+    play(floor, 10, [](float, int) { return 200.f; });
+    EXPECT_FLOAT_EQ(floor.scale(), 0.5f);
+}
+
+TEST(DynamicResolution, OneSlowFrameChangesNothing) {
+    // Fast frames, one of them a 900 ms stall (a texture loading) every 2 seconds.
+    DynamicResolution d(1.f, 0.5f, 33.f);
+    Played p = play(d, 30, [](float, int frame) { return frame % 200 == 100 ? 900.f : 10.f; });
+    EXPECT_TRUE(p.changes.empty()) << p.scales.front();
+    EXPECT_FLOAT_EQ(d.scale(), 1.f);
+}
+
+TEST(DynamicResolution, ComesBackUpStepByStepWhenTheLoadGoes) {
+    DynamicResolution d(1.f, 0.5f, 33.f);
+    play(d, 5, [](float, int) { return 120.f; });
+    ASSERT_FLOAT_EQ(d.scale(), 0.5f);
+    // The heavy view is left: 10 ms at any scale. Up one grid step a second, back to the ceiling.
+    Played p = play(d, 60, [](float, int) { return 10.f; });
+    ASSERT_EQ(p.scales.size(), 10u);
+    expectAtMostOneChangePerSecond(p);
+    for (std::size_t i = 0; i < p.scales.size(); ++i)
+        EXPECT_NEAR(p.scales[i], 0.55f + 0.05f * static_cast<float>(i), 1e-4) << i;
+    EXPECT_FLOAT_EQ(d.scale(), 1.f);
+}
+
+TEST(DynamicResolution, SettlesWithoutFlickerWhereTheTargetFallsBetweenTwoSteps) {
+    // Loads where one grid step is over the target and the next one below it.
+    struct Case {
+        const char* name;
+        std::function<float(float, int)> load;
+    };
+    const Case cases[] = {
+        {"pixels only", [](float s, int) { return 44.f * s * s; }},        // 0.8: 28.2 ms, 0.85: 31.8 ms
+        {"fixed part", [](float s, int) { return 12.f + 30.f * s * s; }},  // 0.8: 31.2 ms, 0.85: 33.7 ms
+        {"noisy", [](float s, int f) { return 44.f * s * s * (f % 3 == 0 ? 1.1f : 0.95f); }},
+        // Frames held to whole display refreshes (vertical synchronisation at 60 Hz): 20 ms up to
+        // 0.7, 40 ms above. Stepping up from 0.7 is always too slow; it must not keep trying.
+        {"refresh steps", [](float s, int) { return s <= 0.701f ? 20.f : 40.f; }},
+    };
+    for (const Case& c : cases) {
+        DynamicResolution d(1.f, 0.5f, 33.f);
+        Played settling = play(d, 30, c.load);
+        expectAtMostOneChangePerSecond(settling);
+        Played settled = play(d, 90, c.load);
+        expectAtMostOneChangePerSecond(settled);
+        // At most a retry (up and down again) every half minute, and nearly every frame in time.
+        EXPECT_LE(settled.changes.size(), 6u) << c.name;
+        int late = 0;
+        for (float ms : settled.frameMs) late += ms > 33.f ? 1 : 0;
+        EXPECT_LT(late, static_cast<int>(settled.frameMs.size()) / 20) << c.name;
+        EXPECT_GE(d.scale(), 0.7f) << c.name;
+    }
+}
+
+// ---- The settings ----
+
+struct SettingsCase {
+    const char* renderScale;
+    const char* minRenderScale;
+    const char* targetFrameTime;
+    float scale;     // the scale in use after configuring
+    bool dynamic;    // whether the dynamic resolution is on
+    float floor;     // its floor
+    const char* line;  // what the console says ("" for nothing)
+};
+
+TEST(RenderScaleSettings, ReadWithDefaultsAndMessages) {
+    const SettingsCase cases[] = {
+        {"", "", "", 1.f, false, 0, ""},
+        {"0.5", "", "", 0.5f, false, 0, ""},
+        {"1.0", "", "", 1.f, false, 0, ""},
+        {"0.1", "", "", 0.25f, false, 0, "Setting \"renderScale\" is outside 0.25 ... 1 (0.1), using 0.25\n"},
+        {"2", "", "", 1.f, false, 0, "Setting \"renderScale\" is outside 0.25 ... 1 (2), using 1\n"},
+        {"big", "", "", 1.f, false, 0, "Setting \"renderScale\" is not a number (big), using 1\n"},
+        {"", "", "33", 1.f, true, 0.5f, ""},
+        {"0.8", "0.6", "20", 0.8f, true, 0.6f, ""},
+        {"0.4", "", "20", 0.4f, true, 0.4f, ""},
+        {"0.7", "0.9", "20", 0.7f, true, 0.7f, "Setting \"minRenderScale\" is outside 0.25 ... 0.7 (0.9), using 0.7\n"},
+        {"", "", "-5", 1.f, false, 0, "Setting \"targetFrameTime\" is not a positive time (-5), dynamic resolution off\n"},
+        {"", "", "soon", 1.f, false, 0,
+         "Setting \"targetFrameTime\" is not a number (soon), using none (dynamic resolution off)\n"},
+        {"", "0.3", "", 1.f, false, 0, ""},  // a floor without a target changes nothing
+    };
+    for (const SettingsCase& c : cases) {
+        setSetting("renderScale", c.renderScale);
+        setSetting("minRenderScale", c.minRenderScale);
+        setSetting("targetFrameTime", c.targetFrameTime);
+        testing::internal::CaptureStdout();
+        configureRenderScale();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string name = std::string(c.renderScale) + "/" + c.minRenderScale + "/" + c.targetFrameTime;
+        EXPECT_EQ(out, c.line) << name;
+        EXPECT_FLOAT_EQ(renderScale(), c.scale) << name;
+        ASSERT_EQ(dynamicResolution() != nullptr, c.dynamic) << name;
+        if (c.dynamic) {
+            EXPECT_FLOAT_EQ(dynamicResolution()->maxScale(), c.scale) << name;
+            EXPECT_FLOAT_EQ(dynamicResolution()->minScale(), c.floor) << name;
+        }
+    }
+}
+
+// ---- The engine, end to end ----
+
+std::string uniqueWindowName(const char* base) { return std::string(base) + std::to_string(getpid()); }
+
+bool bright(sf::Color c) { return c.r > 150 || c.g > 150 || c.b > 150; }
+
+// A lit quad turned about the view axis on the right half of a 320 x 240 window, and a text on
+// the black left half. Returns the window's picture at the given render scale.
+Screenshot sceneAt(const std::string& scale, std::string& console) {
+    GameFolder game;
+    writeFile(game.path() + "/meshes/quad.obj", quadObj(1.6f));
+    writePng(game.path() + "/textures/white.png", 4, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    writePng(game.path() + "/textures/black.png", 4, 4, [](unsigned, unsigned) { return sf::Color::Black; });
+    writePng(game.path() + "/textures/flat.png", 4, 4, [](unsigned, unsigned) { return sf::Color(128, 128, 255); });
+    const std::string window = uniqueWindowName(("orvscale" + scale + "-").c_str());
+    game.settings("windowname = \"" + window + "\"\nmeshDir = \"" + game.path() + "/meshes/\"\ntexDir = \"" +
+                  game.path() + "/textures/\"\nrenderScale = " + scale);
+    game.scene(R"LUA(
+function init()
+  local cam = gameObject.new()
+  cam:addComponent("camera")
+  local lamp = gameObject.new()
+  lamp:addComponent("light", 1, 1, 1, 20)
+  local quad = gameObject.new()
+  quad:setPos(-1.6, 0, 4)
+  quad:setRotation(0, 0, 1, 33)
+  quad:addComponent("mesh", "quad.obj", "white.png", "black.png", "flat.png")
+  local label = gameObject.new()
+  label:setPos(-12, 60, 0)
+  label:addComponent("text", "Sharp")
+  local driver = gameObject.new()
+  driver:addComponent("lua", "driver.lua")
+end
+)LUA");
+    game.component("driver.lua", screenshotLua() + R"LUA(
+frame = 0
+function update()
+  frame = frame + 1
+  if frame == 1 then print(string.format("[scale] %.2f", util.renderScale())) end
+  if frame == 5 then screenshot("scene") end
+  if frame == 6 then util.exitGame() end
+end
+)LUA");
+    auto running = game.start(30);
+    Screenshot shot = takeRequestedShot(game.path(), "scene", window);
+    EngineRun run = running.get();
+    console = run.out + run.err;
+    EXPECT_EQ(run.exitCode, 0) << console;
+    return shot;
+}
+
+TEST(RenderScale, TextsStaySharpWhileTheSceneIsDrawnSmaller) {
+    std::string fullConsole, halfConsole;
+    Screenshot full = sceneAt("1", fullConsole);
+    Screenshot half = sceneAt("0.5", halfConsole);
+    ASSERT_FALSE(full.empty()) << full.error << "\n" << fullConsole;
+    ASSERT_FALSE(half.empty()) << half.error << "\n" << halfConsole;
+    ASSERT_EQ(full.width, 320u);
+    ASSERT_EQ(half.width, 320u);
+    EXPECT_NE(fullConsole.find("[scale] 1.00"), std::string::npos) << fullConsole;
+    EXPECT_NE(halfConsole.find("[scale] 0.50"), std::string::npos) << halfConsole;
+
+    // The text, over black, on the left: the same pixels at both scales.
+    const int textX0 = 0, textY0 = 40, textX1 = 150, textY1 = 140;
+    EXPECT_GT(full.count(textX0, textY0, textX1, textY1, bright), 100) << "the text is there";
+    int textDiffers = 0;
+    for (int y = textY0; y < textY1; ++y)
+        for (int x = textX0; x < textX1; ++x) textDiffers += full.at(x, y) == half.at(x, y) ? 0 : 1;
+    EXPECT_EQ(textDiffers, 0);
+
+    // The turned quad on the right: drawn at both scales, its slanted edges stair-stepped at half
+    // the resolution and stretched, so they differ.
+    EXPECT_GT(full.count(170, 0, 320, 240, bright), 2000);
+    EXPECT_GT(half.count(170, 0, 320, 240, bright), 2000);
+    int sceneDiffers = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 170; x < 320; ++x) sceneDiffers += full.at(x, y) == half.at(x, y) ? 0 : 1;
+    EXPECT_GT(sceneDiffers, 100);
+
+    if (HasFailure()) {
+        full.save("/tmp/orv-scale-full.png");
+        half.save("/tmp/orv-scale-half.png");
+        ADD_FAILURE() << "pictures: /tmp/orv-scale-full.png, /tmp/orv-scale-half.png";
+    }
+}
+
+TEST(RenderScale, DynamicResolutionLowersTheScaleWhenFramesMissTheTarget) {
+    // A target no machine meets (a microsecond): the scale falls to the floor at the first decision.
+    GameFolder game;
+    game.settings("targetFrameTime = 0.001\nminRenderScale = 0.6");
+    game.scene(R"LUA(
+function init()
+  local cam = gameObject.new()
+  cam:addComponent("camera")
+  local driver = gameObject.new()
+  driver:addComponent("lua", "driver.lua")
+end
+)LUA");
+    game.component("driver.lua", R"LUA(
+local last
+function update()
+  local s = util.renderScale()
+  if s ~= last then print(string.format("[scale] %.2f", s)) last = s end
+  if s < 1 then util.exitGame() end
+end
+)LUA");
+    EngineRun run = runScene(game, 60);
+    expectLines(run, {"[scale] 1.00", "[scale] 0.60"});
+    EXPECT_EQ(run.countLines("[scale] 1.00"), 1) << run.out;
+}
+
+}  // namespace
