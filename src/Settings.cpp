@@ -87,6 +87,13 @@ void loadSettings() {
     warnAboutFolderSettings();
 }
 
+std::vector<std::string> settingKeyNames() {
+    std::vector<std::string> names;
+    for (const SettingKey& key : kKeys) names.push_back(key.name);
+    for (const char* key : kOptionalKeys) names.push_back(key);
+    return names;
+}
+
 std::string getSetting(const std::string& key) { return Settings[key]; }
 
 int getSettingInt(const std::string& key) {

@@ -2,6 +2,7 @@
 // The process-wide settings map, filled from "lua/settings.lua" at start-up.
 #include <map>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -11,6 +12,9 @@ extern std::map<std::string, std::string> Settings;
 // Reads the ten known keys from "lua/settings.lua" into Settings, and the optional ones
 // ("renderScale", "minRenderScale", "targetFrameTime") that the file defines.
 void loadSettings();
+
+// Every key loadSettings reads: the ten known ones, then the optional ones.
+std::vector<std::string> settingKeyNames();
 
 // A copy of the value; an unknown key is inserted with an empty value first.
 std::string getSetting(const std::string& key);

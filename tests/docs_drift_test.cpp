@@ -2,7 +2,7 @@
 // method, script global, callback the engine calls, component type, command-line option and
 // settings key must be documented, and docs/ must document nothing the engine does not have.
 // The engine's side comes from the engine itself: a scene that walks its own script globals, the
-// factory's type table, the callback table, `orv --help` and the settings start-up reads.
+// factory's type table, the callback table, `orv --help`, and the settings start-up reads and its key list.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -11,6 +11,7 @@
 #include "DocsReference.h"
 #include "EngineCommand.h"
 #include "GameFolder.h"
+#include "Settings.h"
 #include "lua/ComponentFactory.h"
 #include "lua/ScriptCallbacks.h"
 #include "tools/CommandLine.h"
@@ -129,6 +130,8 @@ EngineNames engineNames() {
     }
 
     for (const char* callback : orv::callbacks::kEngineCallbacks) names.callbacks.insert(callback);
+    // Optional keys print nothing when left out: the settings reader's own key list names them.
+    for (const std::string& key : orv::settingKeyNames()) names.settings.insert(key);
     for (const char* type : orv::componentTypeNames()) names.componentTypes.insert(type);
 
     // The options `orv --help` lists, each of which the parser must know.
