@@ -40,7 +40,8 @@ int32_t lightsInBlock();
 //            s = smooth step of c between the two cone cosines; cone = s * s.
 //            Equal cosines make a hard edge (1 inside, 0 outside); both -1 means no cone.
 //   falloff: a = 1 - d^2 / r^2 clamped to 0 ... 1 (computed in double); falloff = a * a.
-//            A light with radius 0 or less reaches nothing.
+//            Only r^2 enters, so a negative radius acts as its positive value; radius 0
+//            reaches nothing.
 // The shaders compute the same measure per fragment.
 float lightReach(const LightData& light, const glm::vec3& point);
 
