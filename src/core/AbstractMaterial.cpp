@@ -147,7 +147,7 @@ void AbstractMaterial::finishDraw(const Program& p, MeshComponent* meshComponent
     // The block holds 16 records; the shaders must not read past the ones written.
     glUniform1i(p.lightsNr, lightsInBlock());
     // Lights the render pass found unable to reach this mesh: the shaders skip them.
-    glUniform1ui(p.unreachedLights, drawUnreachedLights);
+    glUniform1ui(p.unreachedLights, queuedDraw != nullptr ? queuedDraw->unreachedLights : 0u);
     const Mesh* mesh = meshOf(meshComponent);
     mesh->draw(p.vertex, p.normal, p.tangent, p.uv);
     countTriangles(*mesh);

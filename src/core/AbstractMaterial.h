@@ -29,11 +29,14 @@ public:
 
     // What the render pass fixed for the draw it is issuing: the mesh and the model matrix as
     // they were when the mesh component queued the draw (a script may move the object or swap the
-    // mesh later in the same pass, or remove the component). Null outside the pass's draws: a
-    // material drawing on its own reads its component as it is now.
+    // mesh later in the same pass, or remove the component), and the records of the lights block
+    // that cannot reach the mesh (bit j: lightBlockData[j]; sent to the shaders as
+    // "unreachedLights"). Null outside the pass's draws: a material drawing on its own reads its
+    // component as it is now, and every light may reach it.
     struct QueuedDraw {
         const Mesh* mesh = nullptr;
         glm::mat4 model{1.0f};
+        uint32_t unreachedLights = 0;
     };
     static const QueuedDraw* queuedDraw;
 

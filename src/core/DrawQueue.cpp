@@ -23,14 +23,14 @@ struct Draw {
     AbstractMaterial* material = nullptr;
     // The mesh and the model matrix as they were when the component was reached in the traversal:
     // an object moved (or a mesh swapped) later in the pass, by a later script's "onrender", shows
-    // from the next frame on, as if the draw had been made at once.
+    // from the next frame on, as if the draw had been made at once. The pass adds the lights
+    // that cannot reach the mesh.
     AbstractMaterial::QueuedDraw snapshot;
     // A fluorescent material's glow as it was when the draw was queued: a fluorescent light
     // component placed after the mesh component changes it for the next pass, not this one.
     glm::vec4 glow{0.0f};
     float selectionMult = 0.0f, reactionMult = 0.0f;
     bool translucent = false;
-    uint32_t unreached = 0;
 };
 
 bool collecting = false;
@@ -51,11 +51,9 @@ void issue(Draw& d, CameraComponent* camera) {
         fluorescent->_selectionMult = d.selectionMult;
         fluorescent->_reactionMult = d.reactionMult;
     }
-    drawUnreachedLights = d.unreached;
     AbstractMaterial::queuedDraw = &d.snapshot;
     d.material->render(d.component, camera);
     AbstractMaterial::queuedDraw = nullptr;
-    drawUnreachedLights = 0;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (fluorescent != nullptr) {
         fluorescent->_glow = glow;
@@ -77,7 +75,7 @@ bool queue(MeshComponent* component) {
     Draw d;
     d.component = component;
     d.material = component->_material;
-    d.snapshot = {component->_mesh, component->_owner->_worldTransform};
+    d.snapshot = {component->_mesh, component->_owner->_worldTransform, 0};
     if (auto* fluorescent = dynamic_cast<FluorescentMaterial*>(d.material)) {
         d.glow = fluorescent->_glow;
         d.selectionMult = fluorescent->_selectionMult;
@@ -146,7 +144,7 @@ void flush(CameraComponent* camera) {
             lo = glm::min(lo, w);
             hi = glm::max(hi, w);
         }
-        d.unreached = lightsNotReaching(lo, hi);
+        d.snapshot.unreachedLights = lightsNotReaching(lo, hi);
         order.push_back(&d);
     }
     // Opaque draws in scene order, then the translucent ones in scene order, blended over what is

@@ -10,7 +10,6 @@ int32_t activeLightCount = 0;
 LightData lightBlockData[kMaxLights] = {};
 unsigned lightsBuffer = 0;
 int32_t boundProgram = -1;
-uint32_t drawUnreachedLights = 0;
 
 int32_t lightsInBlock() { return std::clamp(activeLightCount, 0, kMaxLights); }
 

@@ -26,11 +26,6 @@ extern unsigned lightsBuffer;
 // The program last selected by a material; -1 so that the first draw always selects its own.
 extern int32_t boundProgram;
 
-// The records of the block that cannot reach the mesh being drawn (bit j: lightBlockData[j]),
-// set by the render pass around each draw and sent to the shaders as "unreachedLights"; 0 (every
-// light may reach it) outside the pass's draws.
-extern uint32_t drawUnreachedLights;
-
 // How many records of lightBlockData are in use: activeLightCount, at most kMaxLights.
 // Code that walks lightBlockData must stop here, never at activeLightCount.
 int32_t lightsInBlock();
