@@ -151,7 +151,7 @@ void flush(CameraComponent* camera) {
     // already there. The second half is a chosen difference from drawing everything in scene
     // order: a translucent mesh made before the wall behind it would otherwise hide the wall.
     // Opaque draws are not sorted by distance: measured on the game's views (game_render_bench)
-    // nearest-first ordering saved 2 to 3 % of the fragments and no time, and it let coplanar
+    // nearest-first ordering saved under 3 % of the fragments and no time, and it let coplanar
     // surfaces swap as the camera moved. Nothing is compared, so a NaN position cannot upset it.
     std::stable_partition(order.begin(), order.end(), [](const Draw* d) { return !d->translucent; });
     for (Draw* d : order) issue(*d, camera);
