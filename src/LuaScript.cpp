@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "GameObject.h"
+#include "core/AssetFile.h"
 #include "tools/ScriptErrorLog.h"
 #include "lua/GlobalLookup.h"
 
@@ -111,13 +112,19 @@ LuaScript::LuaScript(const std::string& path) {
     int opened = runProtected(_luaState, openLibraries, nullptr);
     if (opened != LUA_OK && opened != kNoRoom) printCallError(_luaState, opened);
     std::string fileName = "lua/" + path;
-    int status = luaL_loadfile(_luaState, fileName.c_str());
+    int status = loadFile(_luaState, fileName);
     if (status != LUA_OK) {
         printLoadError(_luaState, status, fileName);
         return;
     }
     status = lua_pcall(_luaState, 0, 0, 0);
     if (status != LUA_OK) printCallError(_luaState, status);
+}
+
+int LuaScript::loadFile(lua_State* L, const std::string& fileName) {
+    if (isLoadableFile(fileName)) return luaL_loadfile(L, fileName.c_str());
+    lua_pushfstring(L, "cannot open %s: not a readable regular file", fileName.c_str());
+    return LUA_ERRFILE;
 }
 
 LuaScript::~LuaScript() {
@@ -267,7 +274,7 @@ void LuaScript::registerLibrary(const luaL_Reg* functions, const char* globalNam
     luaL_checkversion(_luaState);
     lua_newtable(_luaState);
     luaL_setfuncs(_luaState, functions, 0);
-    lua_setglobal(_luaState, globalName);
+    setGlobal(globalName);
 }
 
 void LuaScript::registerClass(const char* metatableName, const luaL_Reg* functions) {
@@ -277,13 +284,22 @@ void LuaScript::registerClass(const char* metatableName, const luaL_Reg* functio
     luaL_setfuncs(_luaState, functions, 0);
 }
 
-void LuaScript::setGlobal(const char* name) { lua_setglobal(_luaState, name); }
+void LuaScript::setGlobal(const char* name) {
+    // Raw: the engine's own globals are installed whatever metamethods the script gave its
+    // global table (a strict mode whose "__newindex" raises must not cost it the interface).
+    lua_pushglobaltable(_luaState);   // value, globals
+    lua_insert(_luaState, -2);        // globals, value
+    lua_pushstring(_luaState, name);  // globals, value, name
+    lua_insert(_luaState, -2);        // globals, name, value
+    lua_rawset(_luaState, -3);
+    lua_pop(_luaState, 1);
+}
 
 void LuaScript::setGlobalTable(const char* name, const char* metatableName) {
     if (lua_istable(_luaState, -1) && metatableName != nullptr && metatableName[0] != '\0') {
         luaL_setmetatable(_luaState, metatableName);
     }
-    lua_setglobal(_luaState, name);
+    setGlobal(name);
 }
 
 void LuaScript::pushHandle(lua_State* L, GameObject* object) {

@@ -46,13 +46,13 @@ public:
     static void pushHandle(lua_State* L, GameObject* object);
     // Pushes an object handle (light userdata) and gives it the named metatable.
     void pushObject(GameObject* object, const char* metatable = "orv.gameObject");
-    // Creates a table of the functions and stores it as a global.
+    // Creates a table of the functions and stores it as a global (raw).
     void registerLibrary(const luaL_Reg* functions, const char* globalName);
     // Creates (or fetches) a metatable that is its own __index, adds the functions, leaves it pushed.
     void registerClass(const char* metatableName, const luaL_Reg* functions);
-    // Pops the top value into a global.
+    // Pops the top value into a global (a raw set: the global table's metamethods are not asked).
     void setGlobal(const char* name);
-    // Gives a table on top the named metatable (if any) and pops it into a global.
+    // Gives a table on top the named metatable (if any) and pops it into a global (raw).
     void setGlobalTable(const char* name, const char* metatableName);
 
     // The argument readers: take trailing values from the top of the stack, last argument first,
@@ -104,6 +104,10 @@ public:
     static int stackCount(lua_State* L);
     // Prints the load-error block of a file that did not load (its message on top of the stack).
     static void printLoadError(lua_State* L, int status, const std::string& fileName);
+    // luaL_loadfile for a file that exists as a readable regular file. Anything else (a folder,
+    // a FIFO or device, which would block the read for ever) fails like a missing file: status
+    // LUA_ERRFILE with "cannot open NAME: not a readable regular file" pushed.
+    static int loadFile(lua_State* L, const std::string& fileName);
     // Text form of any value without calling metamethods (safe outside protected mode).
     static std::string describe(lua_State* L, int index);
 

@@ -356,6 +356,23 @@ TEST_F(Factory, TextsAndSetText) {
     ASSERT_EQ(screenDrawables.size(), 2u);
 }
 
+// "util.textSize" measures the characters "setText" shows: both read the bytes as Latin-1, so
+// accented text is measured (and centred) as it is drawn.
+TEST(TextMeasure, MeasuresTheCharactersSetTextShows) {
+    ASSERT_TRUE(defaultFont.loadFromFile(ORV_SOURCE_DIR "/game/fonts/arial.ttf"));
+    TextComponent text;
+    for (const char* bytes : {"plain", "caf\xE9", "\xC5ngstr\xF6m", "\xE9\xE8\xEA\xEB", "\xFF\xD7", "\xC3\xA9"}) {
+        text.setText(bytes);
+        sf::FloatRect drawn = text._text.getLocalBounds();
+        sf::FloatRect measured = TextComponent::measure(bytes, text._text.getCharacterSize());
+        EXPECT_GT(measured.width, 0.0f) << bytes;
+        EXPECT_FLOAT_EQ(measured.width, drawn.width) << bytes;
+        EXPECT_FLOAT_EQ(measured.height, drawn.height) << bytes;
+        EXPECT_FLOAT_EQ(measured.left, drawn.left) << bytes;
+        EXPECT_FLOAT_EQ(measured.top, drawn.top) << bytes;
+    }
+}
+
 TEST_F(Factory, TextsLeaveTheScreenListHoweverTheyGo) {
     // Three texts on one object; removing the first keeps the others in place and in order.
     ASSERT_EQ(lua("obj:addComponent('text', 'a') obj:addComponent('text', 'b') obj:addComponent('text', 'c')"), "");

@@ -3,12 +3,22 @@
 // "onposechange" call when it wakes in a new pose.
 #include <gtest/gtest.h>
 
-#include "GameFolder.h"
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
+#include "EngineCommand.h"
+#include "GameFolder.h"
+#include "PrivateDisplay.h"
+
+using orv::test::capture;
 using orv::test::expectLines;
 using orv::test::GameFolder;
 using orv::test::kShow;
+using orv::test::PrivateDisplay;
 using orv::test::runScene;
+using orv::test::waitForLine;
 
 namespace {
 
@@ -40,6 +50,91 @@ end
                       "textSize none: false textSize: needs a text, found 0 argument(s)",
                       "textSize table: false textSize: needs a text, found 0 argument(s)", "focus: boolean",
                       "setGrab none: false setGrab: needs a flag, found 0 argument(s)"});
+}
+
+// The focus and the pointer grab, seen from outside the engine: "util.hasFocus()" turns false
+// while another window has the focus and true again when the game's window gets it back; while
+// "mouse.setGrab(true)" holds, the pointer cannot leave the window, and after
+// "mouse.setGrab(false)" it can. The test steps on from the lines the script prints, never
+// after a fixed delay; the script moves on when the test leaves a file in the game's folder.
+TEST(GameHooks, FocusIsReportedAndTheGrabHoldsThePointer) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "could not start Xvfb";
+    GameFolder game;
+    game.scene("function init() gameObject.new():addComponent('lua', 'probe.lua') end\n");
+    game.component("probe.lua", R"LUA(
+local focus, step = nil, 0
+local function present(name) local f = io.open(name) if f then f:close() return true end return false end
+function start() mouse.setLock(false) end  -- the lock would put the pointer back at the centre
+function update()
+  local now = util.hasFocus()
+  if now ~= focus then focus = now print("focus " .. tostring(now)) end
+  -- Each change is reported one frame after it is made: the window's requests reach the X
+  -- server by then (the next frame's event poll sends them).
+  if step == 1 then step = 2 print("grabbed") end
+  if step == 3 then step = 4 print("released") end
+  if step == 0 and present("grab") then step = 1 mouse.setGrab(true) end
+  if step == 2 and present("release") then step = 3 mouse.setGrab(false) end
+  if present("done") then util.exitGame() end
+end
+)LUA");
+    const std::string env = "DISPLAY=" + display.name() + " ";
+    auto mark = [&](const char* name) { std::ofstream(game.path() + "/" + name) << "\n"; };
+    struct Point {
+        int x = -1, y = -1;
+    };
+    auto pointer = [&] {
+        Point p;
+        std::istringstream(capture(env + "xdotool getmouselocation | sed -E 's/x:(-?[0-9]+) y:(-?[0-9]+).*/\\1 \\2/'")) >>
+            p.x >> p.y;
+        return p;
+    };
+    // Where the pointer lands when sent to the far corner of the 1280 x 1280 screen, beyond the window.
+    auto pushToCorner = [&] {
+        std::system((env + "xdotool mousemove 1275 1275").c_str());
+        return pointer();
+    };
+
+    std::string failure;
+    Point window, size, before, held, free;
+    std::thread driver([&] {
+        const std::string out = game.liveOutputPath();
+        std::string id = capture(env + "timeout 15 xdotool search --sync --name orvtest | head -1");
+        std::string root = capture(env + "xdotool search --maxdepth 0 --name '' | head -1");
+        std::size_t at = waitForLine(out, "focus true");
+        if (id.empty() || at == std::string::npos) return mark("done");
+        std::istringstream(capture(env + "xdotool getwindowgeometry --shell " + id +
+                                   " | sed -n -E 's/^(X|Y|WIDTH|HEIGHT)=//p' | tr '\\n' ' '")) >>
+            window.x >> window.y >> size.x >> size.y;
+        // Another window takes the focus, then the game's window gets it back.
+        std::system((env + "timeout 5 xdotool windowfocus --sync " + root).c_str());
+        if ((at = waitForLine(out, "focus false", at)) == std::string::npos) failure = "no focus false";
+        std::system((env + "timeout 5 xdotool windowfocus --sync " + id).c_str());
+        if (at != std::string::npos && waitForLine(out, "focus true", at) == std::string::npos)
+            failure = "no focus true after it came back";
+        before = pushToCorner();
+        std::system((env + "xdotool mousemove " + std::to_string(window.x + size.x / 2) + " " +
+                     std::to_string(window.y + size.y / 2)).c_str());
+        mark("grab");
+        if ((at = waitForLine(out, "grabbed")) != std::string::npos) held = pushToCorner();
+        mark("release");
+        if (waitForLine(out, "released") != std::string::npos) free = pushToCorner();
+        mark("done");
+    });
+    auto run = game.run(40, env);
+    driver.join();
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(failure, "") << run.out;
+    expectLines(run, {"focus true", "focus false", "grabbed", "released"});
+    ASSERT_GT(size.x, 0) << "window geometry unknown";
+    EXPECT_EQ(before.x, 1275) << "before the grab, the pointer goes where it is sent";
+    EXPECT_EQ(before.y, 1275);
+    EXPECT_TRUE(held.x >= window.x && held.x < window.x + size.x && held.y >= window.y && held.y < window.y + size.y)
+        << "pointer at " << held.x << "," << held.y << ", window " << window.x << "," << window.y << " " << size.x
+        << "x" << size.y;
+    EXPECT_EQ(free.x, 1275) << "released, the pointer goes where it is sent";
+    EXPECT_EQ(free.y, 1275);
 }
 
 // A lit mannequin in view freezes; when the camera turns away it wakes in a new pose and calls its

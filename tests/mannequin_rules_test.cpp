@@ -135,6 +135,47 @@ TEST_F(Mannequin, CloseAndDimlyLitKeepsMovingUnlessAlreadyFrozen) {
     EXPECT_FALSE(mannequin->_moving) << "a frozen one stays frozen";
 }
 
+// A light's reach uses its radius squared: a negative radius lights the mannequin as far as its
+// positive value would.
+TEST_F(Mannequin, NegativeRadiusLightFreezesItLikeItsPositiveValue) {
+    placePlayer(0, true);
+    step(2);
+    ASSERT_TRUE(mannequin->_moving);
+    setLight(true, -50);
+    step();
+    EXPECT_FALSE(mannequin->_moving);
+    EXPECT_TRUE(mannequin->_seen);
+}
+
+// A mannequin added to an object that is already active meets the object's update traversal
+// before the start phase: that update does nothing (no mesh added, no hunting), and the
+// mannequin acts from its start on.
+TEST_F(Mannequin, UpdateBeforeStartDoesNothing) {
+    placePlayer(0, false);
+    auto* late = new GameObject();
+    late->setPos(0, 0.9f, 20);
+    auto* collider = new CapsuleCollider(1.0f, 0.35f, 2.2f);
+    late->addComponent(collider);
+    Registry::instance().registerAndStart();
+    ASSERT_NE(collider->_body, nullptr);
+    auto* lateMannequin = new MannequinTriggerComp();
+    late->addComponent(lateMannequin);
+    auto traverse = [] { Registry::instance().walkRoots([](GameObject* o) { o->update(); }); };
+    traverse();
+    traverse();
+    EXPECT_EQ(late->getComponent<MeshComponent>(), nullptr);
+    EXPECT_EQ(lateMannequin->_meshComponent, nullptr);
+    EXPECT_FALSE(lateMannequin->_moving);
+    EXPECT_EQ(collider->_body->getLinearVelocity().length(), 0.0f);
+
+    Registry::instance().registerAndStart();
+    traverse();
+    traverse();
+    EXPECT_NE(late->getComponent<MeshComponent>(), nullptr);
+    EXPECT_TRUE(lateMannequin->_moving);
+    EXPECT_GT(collider->_body->getLinearVelocity().length(), 1.0f);
+}
+
 TEST_F(Mannequin, HuntingSpeedFollowsTheDistance) {
     struct Case {
         float playerZ;

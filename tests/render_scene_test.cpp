@@ -100,6 +100,14 @@ TEST_F(RenderScene, PointLightOnlyWithinItsRadius) {
     l->_radius = 6.0f;
     EXPECT_FALSE(dark(renderFrame().centre()));
     EXPECT_EQ(triangleCount, 2 * 12) << "12 triangles in the frame's pass and in the pass read here";
+    // Only the radius squared enters the measure: a negative radius reaches as far as its
+    // positive value, radius 0 reaches nothing.
+    l->_radius = -6.0f;
+    EXPECT_FALSE(dark(renderFrame().centre()));
+    l->_radius = -3.4f;
+    EXPECT_TRUE(dark(renderFrame().centre()));
+    l->_radius = 0.0f;
+    EXPECT_TRUE(dark(renderFrame().centre()));
 
     // An object queued for deletion is not drawn by a pass before the deletion phase.
     Registry::instance().destroy(cube, true);
@@ -314,6 +322,11 @@ TEST(RenderLights, ReachMatchesTheShaderMeasure) {
     LightData none = point;
     none.color[3] = 0.0f;
     EXPECT_FLOAT_EQ(lightReach(none, {0, 0, 0}), 0.0f);
+    // A negative radius: the same reach as its positive value (only r squared enters).
+    LightData negative = spot;
+    negative.color[3] = -10.0f;
+    EXPECT_FLOAT_EQ(lightReach(negative, {0, 0, 5}), 0.5625f);
+    EXPECT_FLOAT_EQ(lightReach(negative, {0, 0, 10.5f}), 0.0f);
 }
 
 // "setFluorEmission" and "setFluorReaction" from a script; objects without a fluorescent
@@ -345,9 +358,10 @@ TEST_F(RenderScene, ScriptsSetTheFluorescentGlow) {
     EXPECT_NE(out.find("plain ok"), std::string::npos) << out;
 }
 
-// The pass skips meshes wholly outside the view: they add no triangles. A material's very first
-// draw is made anyway (the driver prepares its code for it then, not when it comes into view).
-TEST_F(RenderScene, MeshesOutsideTheViewAreNotDrawn) {
+// The pass skips meshes wholly outside the view, but their triangles still count in the title's
+// figure: every mesh adds its triangles once per camera pass, drawn or not. A material's very
+// first draw is made anyway (the driver prepares its code for it then, not when it comes into view).
+TEST_F(RenderScene, MeshesOutsideTheViewAreNotDrawnButCounted) {
     camera();
     light(0, 0, 0, 50);
     mesh("cube.obj", lit("white.png"), 0, 0, 4);
@@ -355,9 +369,17 @@ TEST_F(RenderScene, MeshesOutsideTheViewAreNotDrawn) {
     mesh("cube.obj", lit("white.png"), 40, 0, 4);   // far to the side
     mesh("cube.obj", lit("white.png"), 0, 0, 2000);  // beyond the far plane
     game().frame();
-    EXPECT_EQ(triangleCount, 4 * 12) << "every material's first draw";
-    renderFrame();
-    EXPECT_EQ(triangleCount, 2 * 12) << "only the cube ahead, in the frame's pass and in the pass read here";
+    EXPECT_EQ(triangleCount, 4 * 12);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    renderPass();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint drawn = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &drawn);
+    glDeleteQueries(1, &query);
+    EXPECT_EQ(drawn, 12u) << "only the cube ahead is drawn";
+    EXPECT_EQ(triangleCount, 2 * 4 * 12) << "all four, in the frame's pass and in the pass read here";
 }
 
 // Translucent meshes are drawn after the opaque ones, whatever the scene order: a translucent
@@ -373,19 +395,39 @@ TEST_F(RenderScene, TranslucentMeshesBlendOverOpaqueOnesMadeAfterThem) {
     EXPECT_TRUE(through.g > 70 && through.g < 190) << describe(through);
 }
 
-// A script that removes its object's mesh component while the pass runs: the mesh is not drawn
-// and nothing freed is touched (the sanitizer build checks the latter).
-TEST_F(RenderScene, MeshRemovedDuringThePassIsNotDrawn) {
+// A draw is made when the walk reaches the mesh component: a script after it on the same object
+// that moves the object or removes the mesh component in that pass's "onrender" changes the
+// picture from the next pass on. The removed component is retired, not freed, until the deletion
+// phase, so its draw touches nothing freed (the sanitizer build checks that).
+TEST_F(RenderScene, ChangesLaterInThePassShowFromTheNextPass) {
     const std::string dir = RenderEnvironment::get().dir;
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    writeFile(dir + "/lua/components/unmesh.lua", "function onrender() parent:removeComponent('mesh') end");
-    camera();
-    light(0, 0, 0, 50);
-    GameObject* cube = mesh("cube.obj", lit("white.png"), 0, 0, 4);
-    cube->addComponent(new LuaComponent("unmesh.lua"));
-    Frame f = renderFrame();
-    EXPECT_TRUE(dark(f.centre())) << describe(f.centre());
-    EXPECT_EQ(cube->getComponent<MeshComponent>(), nullptr);
+    struct Case {
+        const char* script;
+        const char* change;
+    };
+    const Case cases[] = {{"moveaway.lua", "parent:setPos(40, 0, 4)"},
+                          {"unmesh.lua", "parent:removeComponent('mesh')"},
+                          {"swap.lua", "parent:removeComponent('mesh') parent:addComponent('mesh', 'cube.obj', 'red.png', 'black.png', 'flat.png')"}};
+    for (const Case& c : cases) {
+        writeFile(dir + "/lua/components/" + c.script,
+                  std::string("local passes = 0\nfunction onrender() passes = passes + 1 if passes == 2 then ") + c.change +
+                      " end end");
+        camera();
+        light(0, 0, 0, 50);
+        GameObject* cube = mesh("cube.obj", lit("white.png"), 0, 0, 4);
+        cube->addComponent(new LuaComponent(c.script));
+        game().frame();  // the first pass: the script starts counting
+        sf::Color changing = renderPass().centre();
+        EXPECT_TRUE(changing.r > 60 && changing.g > 60 && changing.b > 60) << c.script << " " << describe(changing);
+        sf::Color after = renderPass().centre();
+        if (std::string(c.script) == "swap.lua") {
+            EXPECT_TRUE(after.r > 60 && after.g < 20) << c.script << " " << describe(after);
+        } else {
+            EXPECT_TRUE(dark(after)) << c.script << " " << describe(after);
+        }
+        clearScene();
+    }
 }
 
 TEST(RenderDrawQueue, BoxesOutsideTheClipPlanes) {
@@ -418,5 +460,62 @@ TEST(RenderDrawQueue, LightsWhoseRadiusEndsBeforeTheBoxAreLeftOut) {
     place(1, -20, 30);
     EXPECT_EQ(drawqueue::lightsNotReaching({0, 0, 0}, {1, 1, 1}), 0b100u);
     for (int j = 0; j < 3; ++j) lightBlockData[j] = saved[j];
+    activeLightCount = savedCount;
+}
+
+// The pass draws opaque meshes in scene order, whatever their distance (so which of two coplanar
+// surfaces wins never changes as the camera moves), then the translucent ones in scene order. A
+// mesh at a NaN position (a script may set one) takes its turn like any other.
+TEST_F(RenderScene, OpaqueDrawsKeepSceneOrderTranslucentOnesFollow) {
+    static std::vector<std::string> drawn;
+    struct Opaque : SpecularMaterial {
+        std::string name;
+        explicit Opaque(std::string n) : SpecularMaterial("white.png", "black.png", "flat.png", 0), name(std::move(n)) {}
+        void render(MeshComponent* m, CameraComponent* c) override {
+            drawn.push_back(name);
+            SpecularMaterial::render(m, c);
+        }
+    };
+    struct Translucent : TransparencyMaterial {
+        std::string name;
+        explicit Translucent(std::string n) : TransparencyMaterial("halfwhite.png", "black.png", "flat.png"), name(std::move(n)) {}
+        void render(MeshComponent* m, CameraComponent* c) override {
+            drawn.push_back(name);
+            TransparencyMaterial::render(m, c);
+        }
+    };
+    GameObject* eye = camera();
+    light(0, 0, 0, 50);
+    mesh("cube.obj", new Opaque("far"), 0, 0, 9);
+    mesh("cube.obj", new Translucent("glass far"), 0, 0, 8);
+    mesh("cube.obj", new Opaque("near"), 1, 0, 3);
+    mesh("cube.obj", new Translucent("glass near"), 0, 0, 2);
+    GameObject* lost = mesh("cube.obj", new Opaque("nan"), 0, 0, 5);
+    mesh("cube.obj", new Opaque("middle"), -1, 0, 6);
+    game().frame();
+    lost->setPos(std::nanf(""), 0, 5);
+    const std::vector<std::string> expected = {"far", "near", "nan", "middle", "glass far", "glass near"};
+    // From the front, looking along +z, and from behind the farthest, looking back.
+    for (float z : {0.0f, 12.0f}) {
+        eye->setPos(0, 0, z);
+        eye->setRotation(0, 1, 0, z == 0.0f ? 0.0f : 180.0f);
+        game().frame();
+        drawn.clear();
+        renderPass();
+        EXPECT_EQ(drawn, expected) << "camera at z " << z;
+    }
+}
+
+TEST(RenderDrawQueue, NegativeRadiusReachesLikeItsPositiveValue) {
+    const LightData saved = lightBlockData[0];
+    const int32_t savedCount = activeLightCount;
+    activeLightCount = 1;
+    lightBlockData[0] = LightData{};
+    lightBlockData[0].position[0] = 3;
+    lightBlockData[0].color[3] = -2.5f;
+    EXPECT_EQ(drawqueue::lightsNotReaching({0, 0, 0}, {1, 1, 1}), 0u);
+    lightBlockData[0].color[3] = -2.0f;
+    EXPECT_EQ(drawqueue::lightsNotReaching({0, 0, 0}, {1, 1, 1}), 1u);
+    lightBlockData[0] = saved;
     activeLightCount = savedCount;
 }

@@ -119,6 +119,44 @@ end
             << stream << "\n" << run.err;
 }
 
+// Shader files and Lua files that are FIFOs or folders (opening a FIFO nobody writes to blocks
+// for ever) are reported with their missing-file lines, and the run goes on to end by itself.
+TEST(HostileInput, ShaderAndScriptFilesThatAreNoFiles) {
+    GameFolder game;
+    fs::path shaders = fs::path(game.path()) / "shaders";
+    fs::copy(fs::path(orv::test::sourceDir()) / "game/shaders", shaders);
+    for (const char* name : {"litsn.fs", "lighting.glsl"}) {
+        fs::remove(shaders / name);
+        ASSERT_EQ(mkfifo((shaders / name).c_str(), 0600), 0) << name;
+    }
+    fs::remove(shaders / "litsntp.fs");
+    fs::create_directory(shaders / "litsntp.fs");
+    fs::create_directories(fs::path(game.path()) / "lua/components/folder.lua");
+    ASSERT_EQ(mkfifo((fs::path(game.path()) / "lua/components/fifo.lua").c_str(), 0600), 0);
+    game.settings("shaderDir = \"shaders/\"\n");
+    game.scene(R"LUA(
+function init()
+  local cam = gameObject.new(); cam:setPos(0, 0, -3); cam:addComponent("camera")
+  local o = gameObject.new()
+  o:addComponent("mesh", "error.obj", "error.dds", "error.dds", "error.dds")
+  o:addComponent("mesh", "transparent", "error.obj", "error.dds", "error.dds", "error.dds")
+  o:addComponent("mesh", "glow", "error.obj", "error.dds", "error.dds", "error.dds")
+  o:addComponent("lua", "fifo.lua")
+  o:addComponent("lua", "folder.lua")
+  o:addComponent("lua", "ender.lua")
+end
+)LUA");
+    game.component("ender.lua", "local n = 0 function update() n = n + 1 if n == 5 then util.exitGame() end end");
+    auto run = runScene(game, 60);
+    for (const char* line : {"Error reading shader shaders/litsn.fs", "Error reading shader shaders/lighting.glsl",
+                             "Error reading shader shaders/litsntp.fs",
+                             "Error LUA_ERRFILE loading lua file: lua/components/fifo.lua",
+                             "cannot open lua/components/fifo.lua: not a readable regular file",
+                             "Error LUA_ERRFILE loading lua file: lua/components/folder.lua",
+                             "cannot open lua/components/folder.lua: not a readable regular file"})
+        EXPECT_TRUE(run.hasLine(line)) << "missing: " << line << "\n" << run.out;
+}
+
 // Scripts that give their global table (or their key table) raising metamethods, finalisers that
 // raise, and errors in every callback the engine calls: each ends in error blocks, never in an abort.
 TEST(HostileInput, ScriptsThatRaiseEverywhere) {
@@ -147,15 +185,31 @@ local names = { "start", "update", "fixedupdate", "onrender", "ondestroy", "onco
   "poke", "raycastresult", "onraycasthit" }
 for _, n in ipairs(names) do _G[n] = function() error("raised in " .. n) end end
 )LUA");
-    // Raising __newindex and __index on the global table, set after its callbacks exist.
+    // Raising __newindex and __index on the global table, set after its callbacks exist; a key
+    // table whose __newindex raises. The engine installs its interface raw, so these scripts
+    // still get all of it (and the strict script's own slip is reported as usual).
     game.component("strict.lua", R"LUA(
-function update() local x = undefinedGlobal end
+local told = false
+function update()
+  if not told then
+    told = true
+    print("strict sees " .. table.concat({type(test), type(gameObject), type(time), type(audio), type(keys),
+      type(mouse), type(util), tostring(parent ~= nil), tostring(keys.W), type(util.hasFocus)}, " "))
+  end
+  local x = undefinedGlobal
+end
 setmetatable(_G, {
   __newindex = function(_, k) error("strict: no new global " .. tostring(k)) end,
   __index = function(_, k) error("strict: no global " .. tostring(k)) end })
 )LUA");
     game.component("lockedkeys.lua", R"LUA(
 keys = setmetatable({}, { __newindex = function(_, k) error("keys are locked: " .. tostring(k)) end })
+local told = false
+function update()
+  if told then return end
+  told = true
+  print("locked keys see " .. tostring(rawget(keys, "W")) .. " " .. type(mouse) .. " " .. type(util))
+end
 )LUA");
     // Finalisers that raise, collected whenever a collection step runs (in the script or in the engine).
     game.component("finalisers.lua", R"LUA(
@@ -181,8 +235,10 @@ end
 )LUA");
     auto run = runScene(game, 60);
     EXPECT_NE(run.out.find("init raises"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("strict: no new global"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("keys are locked"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.hasLine("strict sees table table table table table table table true 22 function")) << run.out;
+    EXPECT_NE(run.out.find("strict: no global undefinedGlobal"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.hasLine("locked keys see 22 table table")) << run.out;
+    EXPECT_EQ(run.out.find("keys are locked"), std::string::npos) << "the engine fills the key table raw\n" << run.out;
     for (const char* name : {"start", "update", "fixedupdate", "onrender", "ondestroy", "oncollisionenter",
                              "oncollisionstay", "ontriggerenter", "ontriggerstay", "poke", "raycastresult",
                              "onraycasthit"})

@@ -38,12 +38,14 @@ out vec4 fragColor;
 // How much of a light reaches the fragment: cone (smooth step between the outer and inner
 // cosines, squared) times the radius falloff (1 - d^2/r^2)^2. Both cosines -1: no cone.
 float lightReach(LightData light) {
-    float radius = light.color.w;
-    if (radius <= 0.0) return 0.0;
+    // Only the radius squared enters: a negative radius reaches as far as its positive value.
+    // Radius 0 would divide by zero; such a light reaches nothing.
+    float radiusSquared = light.color.w * light.color.w;
+    if (!(radiusSquared > 0.0)) return 0.0;
     vec3 d = worldPosition - light.position.xyz;
     // Squared distance and its inverse root: no square root and no division per component.
     float dist2 = dot(d, d);
-    float a = clamp(1.0 - dist2 / (radius * radius), 0.0, 1.0);
+    float a = clamp(1.0 - dist2 / radiusSquared, 0.0, 1.0);
     float c = dist2 > 0.0 ? clamp(dot(d, light.direction.xyz) * inversesqrt(dist2), 0.0, 1.0) : 1.0;
     float lo = min(light.cosInner, light.cosOuter);
     float hi = max(light.cosInner, light.cosOuter);

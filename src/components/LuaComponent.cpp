@@ -65,8 +65,9 @@ LuaComponent* LuaComponent::fromState(lua_State* L) {
 void LuaComponent::start() {
     {
         Entry entry(*this);
-        // A script may give its global table (or its "keys" table) metamethods that raise: the
-        // installs run protected and a failure is reported like any script error.
+        // The installs use raw access, so a script's metamethods (a strict mode on its global
+        // table, a locked key table) are never asked. They still run protected: a memory error
+        // while building the tables is reported like any script error.
         lua_State* L = _luaScript.state();
         int status = LuaScript::runProtected(L, installInterface, this, LUA_MULTRET);
         if (status != LUA_OK && status != LuaScript::kNoRoom) LuaScript::printCallError(L, status);
@@ -96,15 +97,22 @@ int LuaComponent::installInterface(lua_State* L) {
     script.registerLibrary(audioLibrary(), "audio");
     script.registerClass("orv.keys", keyFunctions());
 
-    // The key table: a "keys" table the script defined is extended, not replaced.
-    lua_getglobal(L, "keys");
+    // The key table: a "keys" table the script defined is extended, not replaced. Read and
+    // filled raw, like every global the engine installs: a script's raising "__index" or
+    // "__newindex" (on the globals or on its key table) must not cost it the rest of the interface.
+    lua_pushglobaltable(L);
+    lua_pushliteral(L, "keys");
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_createtable(L, 0, kKeyCount);
     }
     for (int code = 0; code < kKeyCount; ++code) {
+        const std::string& name = keyNames[static_cast<size_t>(code)];
+        lua_pushlstring(L, name.data(), name.size());
         lua_pushinteger(L, code);
-        lua_setfield(L, -2, keyNames[static_cast<size_t>(code)].c_str());
+        lua_rawset(L, -3);
     }
     script.setGlobalTable("keys", "orv.keys");
 

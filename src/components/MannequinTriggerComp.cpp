@@ -39,7 +39,10 @@ float MannequinTriggerComp::lightAt(const glm::vec3& point) {
     return total;
 }
 
-void MannequinTriggerComp::start() { setUp(); }
+void MannequinTriggerComp::start() {
+    _startCalled = true;
+    setUp();
+}
 
 // The set-up needs a main camera (its object is the player) and, for its mesh and material, a
 // current GL context: without them the mannequin waits, doing nothing, and sets itself up as soon
@@ -62,7 +65,9 @@ bool MannequinTriggerComp::setUp() {
 }
 
 bool MannequinTriggerComp::ready() {
-    if (_owner == nullptr || !setUp()) return false;
+    // An update that comes before start (the component was added to an object that is already
+    // active, and the object's update traversal reached it before the start phase) does nothing.
+    if (!_startCalled || _owner == nullptr || !setUp()) return false;
     // Without a main camera or a collider with a body the mannequin waits until both exist; it
     // also follows a camera that was replaced and a collider that was swapped.
     if (GameObject::fromHandle(_player) == nullptr)
@@ -117,6 +122,8 @@ void MannequinTriggerComp::announcePoseChange() {
 void MannequinTriggerComp::hunt(const glm::vec3& o, const glm::vec3& p) {
     glm::vec3 v = p - o;
     float d = glm::length(v);
+    // At the player's own position there is no direction to look in, and nothing can stand
+    // between the two: the mannequin counts as seeing the player.
     bool seesPlayer = true;
     if (d > 1e-6f) {
         RaycastResult r = CollisionTracker::instance().raycast(o + glm::vec3(0, 1, 0), v / d, d);

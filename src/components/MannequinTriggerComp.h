@@ -46,7 +46,8 @@ public:
     glm::vec3 _lastKnown{0.0f};
 
 private:
-    bool _started = false;
+    bool _startCalled = false;  // start has run (it may still be waiting to set up)
+    bool _started = false;      // set up: mesh, poses, player and collider taken
     bool setUp();
     // Rebinds the player and the collider; false while either is missing.
     bool ready();

@@ -27,7 +27,8 @@ MeshComponent::~MeshComponent() {
 
 void MeshComponent::onRender() {
     if (_mesh == nullptr || _material == nullptr) return;
-    // Inside a render pass the pass issues the draw after its traversal (culled and sorted).
+    // Inside a render pass the pass issues the draw after its traversal (culled, translucent
+    // after opaque), with the matrix and mesh of this moment.
     if (drawqueue::queue(this)) return;
     _material->render(this, renderCamera());
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -32,20 +32,22 @@ sf::FloatRect TextComponent::measure(const std::string& text, unsigned character
     sf::Text probe;
     applyStyle(probe);
     probe.setCharacterSize(characterSize);
-    probe.setString(sf::String(text, std::locale()));
+    probe.setString(characters(text));
     return probe.getLocalBounds();
 }
 
 TextComponent::~TextComponent() { leaveScreen(); }
 
-void TextComponent::setText(const std::string& text) {
+sf::String TextComponent::characters(const std::string& text) {
     // One character per byte, taken as Latin-1 (byte value = code point): converting through the
     // C locale would drop every byte from 0x80 up.
-    std::basic_string<sf::Uint32> characters;
-    characters.reserve(text.size());
-    for (unsigned char byte : text) characters.push_back(byte);
-    _text.setString(sf::String(characters));
+    std::basic_string<sf::Uint32> out;
+    out.reserve(text.size());
+    for (unsigned char byte : text) out.push_back(byte);
+    return sf::String(out);
 }
+
+void TextComponent::setText(const std::string& text) { _text.setString(characters(text)); }
 
 void TextComponent::start() { place(); }
 

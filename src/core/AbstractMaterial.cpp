@@ -27,6 +27,8 @@ std::unordered_set<const AbstractMaterial*>& liveMaterials() {
 }
 }  // namespace
 
+const AbstractMaterial::QueuedDraw* AbstractMaterial::queuedDraw = nullptr;
+
 AbstractMaterial::AbstractMaterial() { liveMaterials().insert(this); }
 AbstractMaterial::~AbstractMaterial() { liveMaterials().erase(this); }
 
@@ -87,11 +89,24 @@ void AbstractMaterial::fetchTextures(const std::string& diffuse, const std::stri
     _normalTexture = ResourceCache::getTexture(normal);
 }
 
+bool AbstractMaterial::canDraw() const {
+    return _diffuseTexture != nullptr && _specularTexture != nullptr && _normalTexture != nullptr;
+}
+
+void AbstractMaterial::countTriangles(const Mesh& mesh) {
+    triangleCount += static_cast<int32_t>(static_cast<float>(mesh._indices.size()) / 3.0f);
+}
+
+const Mesh* AbstractMaterial::meshOf(const MeshComponent* meshComponent) {
+    return queuedDraw != nullptr ? queuedDraw->mesh : meshComponent->_mesh;
+}
+
 bool AbstractMaterial::beginDraw(const Program& p, MeshComponent* meshComponent, CameraComponent* camera,
                                  Matrices& out) {
-    if (meshComponent == nullptr || meshComponent->_mesh == nullptr || camera == nullptr ||
-        meshComponent->_owner == nullptr)
-        return false;
+    if (meshComponent == nullptr || meshOf(meshComponent) == nullptr || camera == nullptr) return false;
+    // A queued draw carries its own matrix: its component may have been removed since (a removed
+    // component has no owner) and still draws, as it would have when it was reached.
+    if (queuedDraw == nullptr && meshComponent->_owner == nullptr) return false;
     // A texture and its fallback both failed to load: there is nothing to bind, so the mesh is
     // not drawn. Said once per material, not once per frame.
     Texture* textures[3] = {_diffuseTexture, _specularTexture, _normalTexture};
@@ -117,7 +132,7 @@ bool AbstractMaterial::beginDraw(const Program& p, MeshComponent* meshComponent,
         glUniform1i(samplers[i], i);
     }
 
-    out.model = meshComponent->_owner->_worldTransform;
+    out.model = queuedDraw != nullptr ? queuedDraw->model : meshComponent->_owner->_worldTransform;
     out.view = camera->_view;
     out.projection = camera->_projection;
     out.modelView = out.view * out.model;
@@ -132,10 +147,10 @@ void AbstractMaterial::finishDraw(const Program& p, MeshComponent* meshComponent
     // The block holds 16 records; the shaders must not read past the ones written.
     glUniform1i(p.lightsNr, lightsInBlock());
     // Lights the render pass found unable to reach this mesh: the shaders skip them.
-    glUniform1ui(p.unreachedLights, drawUnreachedLights);
-    const Mesh* mesh = meshComponent->_mesh;
+    glUniform1ui(p.unreachedLights, queuedDraw != nullptr ? queuedDraw->unreachedLights : 0u);
+    const Mesh* mesh = meshOf(meshComponent);
     mesh->draw(p.vertex, p.normal, p.tangent, p.uv);
-    triangleCount += static_cast<int32_t>(static_cast<float>(mesh->_indices.size()) / 3.0f);
+    countTriangles(*mesh);
 }
 
 void AbstractMaterial::unbindAll(const Program& p) {

@@ -8,6 +8,7 @@
 namespace orv {
 
 class CameraComponent;
+class Mesh;
 class MeshComponent;
 class ShaderProgram;
 class Texture;
@@ -25,6 +26,24 @@ public:
     // Whether the address belongs to a material that has not been freed (for code that keeps a
     // material pointer beyond the mesh component that owns it).
     static bool isLive(const AbstractMaterial* material);
+
+    // What the render pass fixed for the draw it is issuing: the mesh and the model matrix as
+    // they were when the mesh component queued the draw (a script may move the object or swap the
+    // mesh later in the same pass, or remove the component), and the records of the lights block
+    // that cannot reach the mesh (bit j: lightBlockData[j]; sent to the shaders as
+    // "unreachedLights"). Null outside the pass's draws: a material drawing on its own reads its
+    // component as it is now, and every light may reach it.
+    struct QueuedDraw {
+        const Mesh* mesh = nullptr;
+        glm::mat4 model{1.0f};
+        uint32_t unreachedLights = 0;
+    };
+    static const QueuedDraw* queuedDraw;
+
+    // Whether a draw with this material would reach the mesh draw (its three textures exist).
+    bool canDraw() const;
+    // Adds a mesh's triangles to triangleCount: what one draw of it counts, drawn or culled.
+    static void countTriangles(const Mesh& mesh);
 
     // Mesh components drawing with this material. The last one to go deletes it.
     int _users = 0;
@@ -59,6 +78,8 @@ protected:
     bool beginDraw(const Program& program, MeshComponent* meshComponent, CameraComponent* camera, Matrices& out);
     // Common second half: "lightsNr", the mesh draw, the triangle count.
     static void finishDraw(const Program& program, MeshComponent* meshComponent);
+    // The mesh a draw shows: the queued one inside the pass, else the component's.
+    static const Mesh* meshOf(const MeshComponent* meshComponent);
     // Closing steps of the specular and fluorescent classes: textures and program unbound.
     static void unbindAll(const Program& program);
 

@@ -1,9 +1,9 @@
 #pragma once
 // The mesh draws of one camera pass. Mesh components queue their draw during the render
-// traversal; after it the pass issues them: meshes wholly outside the view are skipped, opaque
-// meshes are drawn nearest first (hidden fragments then fail the depth test before they are
-// shaded), translucent ones after them in the order they were queued, and each draw is told
-// which lights can reach its mesh.
+// traversal, with their mesh and model matrix as they are at that moment; after it the pass
+// issues them: meshes wholly outside the view are skipped (their triangles still count), opaque
+// meshes are drawn in the order they were queued, translucent ones after them in the order they
+// were queued, and each draw is told which lights can reach its mesh.
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -21,7 +21,8 @@ void begin();
 // collecting (the caller then draws at once).
 bool queue(MeshComponent* component);
 // Issues the collected draws with the camera's matrices and ends the collection. Draws whose
-// component was removed meanwhile are dropped.
+// component was removed meanwhile are issued too (a removed component is freed only in the
+// deletion phase after the pass).
 void flush(CameraComponent* camera);
 
 // Whether an axis-aligned box (eight corners, as meshes keep them) lies wholly outside one of

@@ -10,17 +10,19 @@ int32_t activeLightCount = 0;
 LightData lightBlockData[kMaxLights] = {};
 unsigned lightsBuffer = 0;
 int32_t boundProgram = -1;
-uint32_t drawUnreachedLights = 0;
 
 int32_t lightsInBlock() { return std::clamp(activeLightCount, 0, kMaxLights); }
 
 float lightReach(const LightData& light, const glm::vec3& point) {
-    float radius = light.color[3];
-    if (!(radius > 0.0f)) return 0.0f;
+    // The falloff divides by the radius squared, so a negative radius reaches as far as its
+    // positive value. A radius of 0 (and a NaN one) would divide by zero: such a light reaches
+    // nothing, the limit of a radius shrinking to 0.
+    double radiusSquared = static_cast<double>(light.color[3]) * light.color[3];
+    if (!(radiusSquared > 0.0)) return 0.0f;
     glm::vec3 d = point - glm::vec3(light.position[0], light.position[1], light.position[2]);
     float dist = glm::length(d);
 
-    double a = 1.0 - static_cast<double>(dist) * dist / (static_cast<double>(radius) * radius);
+    double a = 1.0 - static_cast<double>(dist) * dist / radiusSquared;
     auto af = static_cast<float>(std::clamp(a, 0.0, 1.0));
     float falloff = af * af;
     if (falloff == 0.0f) return 0.0f;

@@ -26,11 +26,6 @@ extern unsigned lightsBuffer;
 // The program last selected by a material; -1 so that the first draw always selects its own.
 extern int32_t boundProgram;
 
-// The records of the block that cannot reach the mesh being drawn (bit j: lightBlockData[j]),
-// set by the render pass around each draw and sent to the shaders as "unreachedLights"; 0 (every
-// light may reach it) outside the pass's draws.
-extern uint32_t drawUnreachedLights;
-
 // How many records of lightBlockData are in use: activeLightCount, at most kMaxLights.
 // Code that walks lightBlockData must stop here, never at activeLightCount.
 int32_t lightsInBlock();
@@ -40,7 +35,8 @@ int32_t lightsInBlock();
 //            s = smooth step of c between the two cone cosines; cone = s * s.
 //            Equal cosines make a hard edge (1 inside, 0 outside); both -1 means no cone.
 //   falloff: a = 1 - d^2 / r^2 clamped to 0 ... 1 (computed in double); falloff = a * a.
-//            A light with radius 0 or less reaches nothing.
+//            Only r^2 enters, so a negative radius acts as its positive value; radius 0
+//            reaches nothing.
 // The shaders compute the same measure per fragment.
 float lightReach(const LightData& light, const glm::vec3& point);
 

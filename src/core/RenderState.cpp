@@ -79,8 +79,13 @@ void Game::renderScene() {
         // takes no further part.
         if (std::find(cameraList.begin(), cameraList.end(), camera) == cameraList.end()) continue;
         camera->onRender();
-        // Every draw uses the render camera's matrices (see renderCamera); when the main camera
-        // is gone, that camera's view must be current too.
+        // Every pass draws with the render camera's matrices (the main camera, or the camera that
+        // stands in for it: see renderCamera), whichever camera started the pass. Its view is
+        // refreshed here too, not only in its own pass: cameras pass in start order and the main
+        // camera is normally the newest, so an earlier camera's pass would otherwise draw with
+        // the view of the previous frame. The depth buffer is cleared once per frame, so that
+        // stale picture stays wherever the later pass does not cover it: a ghost one frame
+        // behind while the player turns. Refreshing the view twice in a frame changes nothing else.
         CameraComponent* viewer = renderCamera();
         if (viewer != nullptr && viewer != camera) viewer->onRender();
         uploadLights();

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "Settings.h"
+#include "core/AssetFile.h"
 
 namespace orv {
 
@@ -41,8 +42,10 @@ void appendShaderLines(std::ifstream& file, const std::string& path, std::string
         }
         std::size_t slash = path.find_last_of('/');
         std::string includedPath = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
-        std::ifstream included(includedPath);
-        if (depth >= 8 || !included.is_open()) {
+        // A folder, FIFO or device named here reads as missing: opening a FIFO blocks for ever.
+        std::ifstream included;
+        if (depth < 8 && isLoadableFile(includedPath)) included.open(includedPath);
+        if (!included.is_open()) {
             std::cout << "Error reading shader " << includedPath << std::endl;
             continue;
         }
@@ -53,7 +56,10 @@ void appendShaderLines(std::ifstream& file, const std::string& path, std::string
 }  // namespace
 
 std::string ShaderProgram::readShaderFile(const std::string& path) {
-    std::ifstream file(path);
+    // Only a readable regular file is read; anything else is reported like a missing file (a
+    // FIFO would block the start for ever, a folder reads as nothing).
+    std::ifstream file;
+    if (isLoadableFile(path)) file.open(path);
     if (!file.is_open()) {
         std::cout << "Error reading shader " << path << std::endl;
         return std::string();

@@ -35,13 +35,14 @@ void SpecularMaterial::render(MeshComponent* meshComponent, CameraComponent* cam
     glLoadIdentity();
     glBegin(GL_POINTS);
     glColor3f(1.0f, 0.0f, 0.0f);
-    for (const glm::vec3& corner : meshComponent->_mesh->_boundingBox) {
+    const Mesh* mesh = meshOf(meshComponent);
+    for (const glm::vec3& corner : mesh->_boundingBox) {
         glm::vec4 p = m.mvp * glm::vec4(corner, 1.0f);
         glVertex2f(p.x / p.w, p.y / p.w);
     }
     glEnd();
     glLoadIdentity();
-    meshComponent->_mesh->drawDebug(m.model, m.view, m.projection);
+    mesh->drawDebug(m.model, m.view, m.projection);
 }
 
 }  // namespace orv

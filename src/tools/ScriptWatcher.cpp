@@ -103,7 +103,7 @@ bool reload(LuaComponent& component) {
     int top = lua_gettop(L);
     if (!lua_checkstack(L, 12)) return false;
     std::string path = pathOf(component);
-    int status = luaL_loadfile(L, path.c_str());
+    int status = LuaScript::loadFile(L, path);
     if (status != LUA_OK) {
         LuaScript::printLoadError(L, status, path);
         lua_settop(L, top);
