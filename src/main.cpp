@@ -8,6 +8,7 @@
 #include "input/DeviceInput.h"
 #include "Game.h"
 #include "tools/Inspector.h"
+#include "tools/Profiler.h"
 #include "tools/ScriptWatcher.h"
 #include "Settings.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!options.recordFile.empty()) options.recordFile = fs::absolute(options.recordFile, ec).string();
     if (!options.replayFile.empty()) options.replayFile = fs::absolute(options.replayFile, ec).string();
+    if (!options.profileFile.empty()) options.profileFile = fs::absolute(options.profileFile, ec).string();
     if (!options.gameFolder.empty()) {
         if (!fs::is_directory(options.gameFolder, ec))
             return usageError("game folder '" + options.gameFolder + "' " +
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         return usageError(error);
     if (!options.replayFile.empty() && !orv::devices::startReplay(options.replayFile, options.fast, error))
         return usageError(error);
+    if (!options.profileFile.empty() && !orv::profiler::openTrace(options.profileFile, error)) return usageError(error);
     if (options.watch) orv::ScriptWatcher::enable();
 
     // The start-up report uses printf, everything else std::cout; they need not stay in order.
@@ -68,5 +71,6 @@ int main(int argc, char** argv) {
     }
     game.run();
     orv::devices::finish();
+    orv::profiler::finishTrace();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "lua/ObjectMethods.h"
 #include "lua/ScriptLibraries.h"
 #include "lua/UtilLibrary.h"
+#include "tools/Profiler.h"
 
 
 namespace orv {
@@ -19,6 +20,10 @@ namespace {
 
 // In the order of LuaComponent::Callback.
 constexpr const char* kCallbackNames[] = {"start", "update", "fixedupdate", "onrender", "ondestroy"};
+// The profiler's span of each callback.
+constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profiler::Span::ScriptUpdate,
+                                             profiler::Span::ScriptFixedUpdate, profiler::Span::ScriptRender,
+                                             profiler::Span::ScriptOther};
 
 }  // namespace
 
@@ -137,6 +142,7 @@ GameObject* LuaComponent::reference() {
 }
 
 std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const std::vector<std::string>& args) {
+    profiler::Scope span(profiler::Span::ScriptOther, &_scriptName, name.c_str());
     Entry entry(*this);
     std::vector<std::string> results = _luaScript.callGlobal(name, args);
     // Inside a running call, whatever the call left belongs to nobody.
@@ -148,6 +154,7 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
 [[gnu::always_inline]] inline void LuaComponent::callCallback(Callback callback) {
     // callGlobal without arguments and without collecting the drained values: this runs for
     // every script several times a frame.
+    profiler::Scope span(kCallbackSpans[callback], &_scriptName, kCallbackNames[callback]);
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     const int nameRef = _callbackNameRefs[callback];
@@ -202,6 +209,7 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
 void LuaComponent::onDestroy() { callCallback(kOnDestroy); }
 
 void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
+    profiler::Scope span(profiler::Span::ScriptOther, &_scriptName, name.c_str());
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;
@@ -227,6 +235,7 @@ void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
 }
 
 void LuaComponent::sendMessage(const std::string& text) {
+    profiler::Scope span(profiler::Span::ScriptOther, &_scriptName, "onmessage");
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;

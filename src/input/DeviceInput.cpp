@@ -1,5 +1,6 @@
 #include "input/DeviceInput.h"
 
+#include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/Window.hpp>
@@ -32,6 +33,9 @@ size_t tapeFrame = 0;
 std::array<size_t, kTapeStreams> readPos{};
 uint64_t virtualMicros = 0;
 bool fastReplay = false;
+// Fast replay: real time since a frame was last presented.
+sf::Clock sinceShown;
+bool shownOnce = false;
 bool divergenceReported = false;
 
 void note(TapeStream s, uint32_t w) { recordFrame[s].push_back(w); }
@@ -139,6 +143,19 @@ bool frameClock(uint32_t& micros) {
             }
             readPos[static_cast<size_t>(TapeStream::FrameTime)] = 1;
             return true;
+    }
+    return false;
+}
+
+bool framePresents() {
+    if (currentMode != Mode::Replay || !fastReplay) return true;
+    // Real time, not the recorded clock: how often the window is refreshed while the replay
+    // outruns the recording. The first frame is drawn too (its draws warm up the rasteriser for
+    // the programs, as in the recorded run).
+    if (!shownOnce || tapeFrame + 1 >= tape.size() || sinceShown.getElapsedTime() >= sf::milliseconds(100)) {
+        shownOnce = true;
+        sinceShown.restart();
+        return true;
     }
     return false;
 }

@@ -30,6 +30,10 @@ void finish();
 // recording begins. In a replay it is the sum of the recorded frame times; false when the
 // recording has no frame left.
 bool frameClock(uint32_t& micros);
+// Whether the frame that just began is drawn and presented. Always, except in a fast replay:
+// there every frame's logic runs as recorded, but only one frame in each tenth of a second of
+// real time is drawn (so the window still shows where the replay is), plus the last one.
+bool framePresents();
 // The engine clock in microseconds as scripts read it.
 uint32_t clockMicros();
 

@@ -10,10 +10,11 @@ const char* usageText() {
            "Options:\n"
            "  --help           print this text and exit\n"
            "  --inspect        open the inspector at start (F1 shows and hides it at any time)\n"
-           "  --watch          reload a component script when its file changes\n"
+           "  --watch          reload changed scripts, the scene, shaders, textures, meshes and sounds\n"
            "  --record FILE    write every frame's duration and sampled input to FILE\n"
            "  --replay FILE    run with the frame durations and input recorded in FILE\n"
-           "  --fast           with --replay: run the frames as fast as the machine allows\n";
+           "  --fast           with --replay: run the frames as fast as the machine allows, drawing few\n"
+           "  --profile FILE   write the frame profiler's spans to FILE (Chrome trace event format)\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -37,6 +38,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             fileArgument(cl.recordFile);
         } else if (arg == "--replay") {
             fileArgument(cl.replayFile);
+        } else if (arg == "--profile") {
+            fileArgument(cl.profileFile);
         } else if (arg == "--fast") {
             cl.fast = true;
         } else if (arg == "--") {
