@@ -4,6 +4,7 @@
 #include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/Window.hpp>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -33,9 +34,10 @@ size_t tapeFrame = 0;
 std::array<size_t, kTapeStreams> readPos{};
 uint64_t virtualMicros = 0;
 bool fastReplay = false;
-// Fast replay: real time since a frame was last presented.
-sf::Clock sinceShown;
-bool shownOnce = false;
+// Fast replay: when the last drawn frame began and when the next may be drawn, in real time.
+sf::Clock replayWallClock;
+sf::Time shownAt, nextShowAt;
+bool shownOnce = false, previousFrameShown = false;
 bool divergenceReported = false;
 
 void note(TapeStream s, uint32_t w) { recordFrame[s].push_back(w); }
@@ -149,15 +151,22 @@ bool frameClock(uint32_t& micros) {
 
 bool framePresents() {
     if (currentMode != Mode::Replay || !fastReplay) return true;
-    // Real time, not the recorded clock: how often the window is refreshed while the replay
-    // outruns the recording. The first frame is drawn too (its draws warm up the rasteriser for
-    // the programs, as in the recorded run).
-    if (!shownOnce || tapeFrame + 1 >= tape.size() || sinceShown.getElapsedTime() >= sf::milliseconds(100)) {
-        shownOnce = true;
-        sinceShown.restart();
-        return true;
+    // Real time, not the recorded clock: a drawn frame is followed by undrawn ones for at least
+    // 20 times what it cost (and a quarter of a second), so drawing takes under a twentieth of the
+    // replay however slow the rasteriser is, and the window still shows where the replay is. The
+    // first frame is drawn (its draws warm up the rasteriser as in the recording), and the last.
+    const sf::Time now = replayWallClock.getElapsedTime();
+    if (previousFrameShown) {
+        const sf::Time cost = now - shownAt;
+        nextShowAt = now + std::max(sf::milliseconds(250), cost * 20.0f);
     }
-    return false;
+    const bool show = !shownOnce || tapeFrame + 1 >= tape.size() || now >= nextShowAt;
+    if (show) {
+        shownOnce = true;
+        shownAt = now;
+    }
+    previousFrameShown = show;
+    return show;
 }
 
 uint32_t clockMicros() {
