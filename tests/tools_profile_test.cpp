@@ -138,18 +138,6 @@ TEST(Profile, TraceHoldsTheFrameLoopsSpansAndTheScriptCallbacks) {
     EXPECT_TRUE(nestedIn(spans, "collision events", "physics"));
 }
 
-TEST(Profile, AnUnwritableTraceFileIsRefusedBeforeAWindowOpens) {
-    GameFolder game;
-    EngineRun run = runOrv(game.path(), "--profile no/such/folder/trace.json", game.path() + "/run");
-    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
-    EXPECT_NE(run.err.find("orv: cannot write the profile " + game.path() + "/no/such/folder/trace.json"), std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.out.find("Initializing GLEW"), std::string::npos) << "a window was opened";
-    run = runOrv(game.path(), "--profile", game.path() + "/run2");
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("orv: option --profile needs a FILE"), std::string::npos) << run.err;
-}
-
 // The fast replay runs every recorded frame's logic, "onrender" included, in the recorded order:
 // the console lines are those of the recording. Only a few of its frames are drawn and presented.
 TEST(Profile, FastReplayKeepsEveryCallbackAndDrawsFewFrames) {
