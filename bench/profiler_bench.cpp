@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "Game.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 #ifdef ORV_NO_PROFILER
 constexpr const char* kBuild = "profiler not compiled in";
 #else
-constexpr const char* kBuild = "profiler compiled in, off";
+constexpr const char* kBuild = "profiler compiled in but off";
 #endif
 
 orv::Game& game() {
@@ -124,6 +125,7 @@ void BM_RawUpdateCalls(benchmark::State& state) {
             lua_pcall(L, 0, 0, 0);
         }
     state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetLabel(std::string("raw baseline; ") + kBuild);
 }
 BENCHMARK(BM_RawUpdateCalls)->Unit(benchmark::kMicrosecond);
 
