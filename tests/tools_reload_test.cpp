@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -290,4 +291,45 @@ end
     EXPECT_EQ(run.countLines("keeper started"), 1) << run.out;
     EXPECT_EQ(run.countLines("Reloaded scene: scene.lua"), 1) << run.out;
     EXPECT_EQ(run.countLines("broken"), 0) << run.out;
+}
+
+// A changed sound file is loaded again and the source playing it goes on with the new sound.
+TEST(Reload, SoundChangeKeepsItsSourcePlaying) {
+    GameFolder game;
+    game.settings("sndDir = \"sounds/\"");
+    const std::string sounds = game.path() + "/sounds/";
+    std::filesystem::create_directories(sounds);
+    auto tone = [&](const std::string& file, int hertz) {
+        return std::system(("sox -q -n -r 44100 -c 1 -b 16 '" + file + "' synth 30 sine " + std::to_string(hertz)).c_str());
+    };
+    ASSERT_EQ(tone(sounds + "tone.wav", 500), 0);
+    game.scene(R"LUA(
+function init()
+  local cam = gameObject.new(); cam:addComponent("camera")
+  local speaker = gameObject.new(); speaker:setName("Speaker"); speaker:setPos(0, 0, 2)
+  speaker:addComponent("sound", "tone.wav")
+  speaker:addComponent("lua", "speaker.lua")
+end
+)LUA");
+    game.component("speaker.lua", R"LUA(
+local told = false
+function update()
+  if not told then told = true; parent:playSound(); print("playing " .. tostring(parent:isPlaying())) end
+  local f = io.open("check")
+  if f then f:close(); print("after reload playing " .. tostring(parent:isPlaying())); util.exitGame() end
+end
+)LUA");
+    const std::string log = game.path() + "/run.out";
+    auto running = std::async(std::launch::async, [&] { return runOrv(game.path(), "--watch", game.path() + "/run", 60); });
+    size_t at = waitForLine(log, "playing true");
+    ASSERT_NE(at, std::string::npos) << readText(log);
+    ASSERT_EQ(tone(sounds + "new.wav", 900), 0);
+    std::filesystem::rename(sounds + "new.wav", sounds + "tone.wav");
+    at = waitForLine(log, "Reloaded sound: tone.wav", at);
+    ASSERT_NE(at, std::string::npos) << readText(log);
+    game.write("check", "");
+    EngineRun run = running.get();
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.hasLine("after reload playing true")) << run.out;
 }
