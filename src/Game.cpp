@@ -13,6 +13,7 @@
 #include "input/DeviceInput.h"
 #include "tools/ImGuiSfml.h"
 #include "tools/Inspector.h"
+#include "tools/Profiler.h"
 #include "tools/ScriptWatcher.h"
 #include "FrameTimer.h"
 #include "Input.h"
@@ -173,9 +174,19 @@ void Game::frame() {
     noteFrameTime(deltaTime);
     Registry& reg = registry();
 
+    // Whether this frame's pixels are drawn and shown: always, except in a fast replay, where
+    // the logic of every frame runs but only a few frames are drawn.
+    const bool pixels = devices::framePresents();
+
     // 2. Registration and start.
-    reg.registerAndStart();
-    ScriptWatcher::reloadChanged();
+    {
+        profiler::Scope span(profiler::Span::Registration);
+        reg.registerAndStart();
+    }
+    {
+        profiler::Scope span(profiler::Span::Reload);
+        ScriptWatcher::reloadChanged();
+    }
 
     // 3. Triangles of the previous frame, for the title.
     int32_t titleTriangles = triangleCount;
@@ -183,7 +194,10 @@ void Game::frame() {
 
     // 4. Events.
     bool closed = false;
-    handleEvents(closed);
+    {
+        profiler::Scope span(profiler::Span::Events);
+        handleEvents(closed);
+    }
     if (closed) return;
 
     // The keyboard focus, asked once per frame: each question is a round trip to the display
@@ -195,10 +209,19 @@ void Game::frame() {
     // 5. Fixed steps.
     for (int32_t step = 0; step < timing.steps; ++step) {
         ++fixedStepCount;
-        if (gameFocused) sampleInput();
-        stepPhysics(timeScale * kFixedStep);
-        reg.fixedUpdateAll();
-        reg.processDeletion();
+        if (gameFocused) {
+            profiler::Scope span(profiler::Span::Input);
+            sampleInput();
+        }
+        {
+            profiler::Scope span(profiler::Span::Physics);
+            stepPhysics(timeScale * kFixedStep);
+        }
+        {
+            profiler::Scope span(profiler::Span::FixedUpdate);
+            reg.fixedUpdateAll();
+            reg.processDeletion();
+        }
         std::string title = getSetting("windowname") + " FPS: " +
                             std::to_string(timer.fps()) +
                             " Triangles: " + std::to_string(titleTriangles);
@@ -211,14 +234,21 @@ void Game::frame() {
 
     // 6. Per-frame update.
     std::optional<sf::Vector2i> pointer;
-    if (gameFocused) pointer = sampleMouse(*this);
-    reg.updateAll();
+    if (gameFocused) {
+        profiler::Scope span(profiler::Span::Input);
+        pointer = sampleMouse(*this);
+    }
+    {
+        profiler::Scope span(profiler::Span::Update);
+        reg.updateAll();
+    }
 
-    // 7. Render pass.
-    renderScene();
-
-    // 8. Deletion phase.
-    reg.processDeletion();
+    // 7. Render pass, 8. deletion phase.
+    {
+        profiler::Scope span(profiler::Span::Render);
+        renderScene(pixels);
+        reg.processDeletion();
+    }
 
     // 9. Registry check.
     if (!(reg._allObjects.size() >= reg._rootObjects.size())) {
@@ -226,8 +256,13 @@ void Game::frame() {
         std::abort();
     }
 
+    // A fast replay's frame without pixels ends here: the overlay, the text and presenting only
+    // make pixels.
+    if (!pixels) return profiler::endFrame();
+
     // 10. Overlay frame.
     if (ImGuiSfml::initialized()) {
+        profiler::Scope span(profiler::Span::Overlay);
         ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused, pointer);
         Inspector::draw(timing.steps);
         setActive(true);
@@ -238,12 +273,19 @@ void Game::frame() {
     }
 
     // 11. Screen-space drawables. A text made in this frame is placed now, as its start will.
-    TextComponent::placeUnstarted(reg);
-    for (const sf::Drawable* drawable : screenDrawables) draw(*drawable, sf::RenderStates::Default);
+    {
+        profiler::Scope span(profiler::Span::Text);
+        TextComponent::placeUnstarted(reg);
+        for (const sf::Drawable* drawable : screenDrawables) draw(*drawable, sf::RenderStates::Default);
+    }
 
     // 12. Present, 13. default state for the next render pass.
-    display();
-    applyDefaultGLState();
+    {
+        profiler::Scope span(profiler::Span::Present);
+        display();
+        applyDefaultGLState();
+    }
+    profiler::endFrame();
 }
 
 }  // namespace orv

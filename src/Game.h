@@ -22,8 +22,11 @@ public:
     void run();
     // One iteration of the main loop.
     void frame();
-    // The render pass: clears and draws every camera's view.
-    void renderScene();
+    // The render pass: clears and draws every camera's view. Without pixels (the frames a fast
+    // replay does not show) it runs only the logic: the cameras' matrices, the lights and the
+    // render walk with every component's onRender (scripts' "onrender" among them), but nothing
+    // is cleared or drawn.
+    void renderScene(bool pixels = true);
 
     // The registry the frame loop drives (process-wide, see Registry.h).
     Registry& registry() { return Registry::instance(); }

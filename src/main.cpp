@@ -11,6 +11,7 @@
 #include "Game.h"
 #include "tools/Inspector.h"
 #include "tools/NewGame.h"
+#include "tools/Profiler.h"
 #include "tools/ScriptWatcher.h"
 #include "Settings.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!options.recordFile.empty()) options.recordFile = fs::absolute(options.recordFile, ec).string();
     if (!options.replayFile.empty()) options.replayFile = fs::absolute(options.replayFile, ec).string();
+    if (!options.profileFile.empty()) options.profileFile = fs::absolute(options.profileFile, ec).string();
     if (!options.gameFolder.empty()) {
         if (!fs::is_directory(options.gameFolder, ec))
             return usageError("game folder '" + options.gameFolder + "' " +
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
         return usageError(error);
     if (!options.replayFile.empty() && !orv::devices::startReplay(options.replayFile, options.fast, error))
         return usageError(error);
+    if (!options.profileFile.empty() && !orv::profiler::openTrace(options.profileFile, error)) return usageError(error);
     if (options.watch) orv::ScriptWatcher::enable();
 
     // The start-up report uses printf, everything else std::cout; they need not stay in order.
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
     }
     game.run();
     orv::devices::finish();
+    orv::profiler::finishTrace();
     // A run ended by a signal says so in its exit code, as the shell would have: 128 + the signal
     // (130 for SIGINT, 143 for SIGTERM).
     if (int signal = orv::EndRequests::endingSignal(); signal != 0) return 128 + signal;

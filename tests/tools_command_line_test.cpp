@@ -22,7 +22,7 @@ TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
     EngineRun run = runOrv(game.path(), "--help", game.path() + "/help");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Usage: orv [options] [GAME_FOLDER]\n", 0), 0u) << run.out;
-    for (const char* option : {"--help", "--inspect", "--watch", "--record FILE", "--replay FILE", "--fast"})
+    for (const char* option : {"--help", "--inspect", "--watch", "--record FILE", "--replay FILE", "--fast", "--profile FILE"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_FALSE(openedWindow(run));
 }
@@ -50,6 +50,8 @@ TEST(CommandLine, MistakesGiveAClearErrorAndANonZeroExit) {
         {"--record a.rec --replay b.rec", "orv: --record and --replay cannot be used together"},
         {"--replay missing.rec", "orv: cannot read the recording "},
         {"--record /nonexistent/dir/a.rec", "orv: cannot write the recording /nonexistent/dir/a.rec"},
+        {"--profile", "orv: option --profile needs a FILE"},
+        {"--profile /nonexistent/dir/t.json", "orv: cannot write the profile /nonexistent/dir/t.json"},
     };
     int n = 0;
     for (const Case& c : cases) {

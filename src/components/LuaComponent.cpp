@@ -10,6 +10,7 @@
 #include "lua/ScriptCallbacks.h"
 #include "lua/ScriptLibraries.h"
 #include "lua/UtilLibrary.h"
+#include "tools/Profiler.h"
 
 
 namespace orv {
@@ -21,6 +22,10 @@ namespace {
 // In the order of LuaComponent::Callback.
 constexpr const char* kCallbackNames[] = {callbacks::kStart, callbacks::kUpdate, callbacks::kFixedUpdate,
                                           callbacks::kOnRender, callbacks::kOnDestroy};
+// The profiler's span of each callback.
+constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profiler::Span::ScriptUpdate,
+                                             profiler::Span::ScriptFixedUpdate, profiler::Span::ScriptRender,
+                                             profiler::Span::ScriptOther};
 
 }  // namespace
 
@@ -150,6 +155,7 @@ GameObject* LuaComponent::reference() {
 }
 
 std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const std::vector<std::string>& args) {
+    profiler::Scope span(profiler::Span::ScriptOther, &_scriptName, name.c_str());
     Entry entry(*this);
     const CallSite site = callSite(name.c_str());
     std::vector<std::string> results = _luaScript.callGlobal(name, args, &site);
@@ -162,6 +168,7 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
 [[gnu::always_inline]] inline void LuaComponent::callCallback(Callback callback) {
     // callGlobal without arguments and without collecting the drained values: this runs for
     // every script several times a frame.
+    profiler::Scope span(kCallbackSpans[callback], &_scriptName, kCallbackNames[callback]);
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     const int nameRef = _callbackNameRefs[callback];
@@ -227,6 +234,7 @@ void LuaComponent::reportCallError(const char* callback, int status) {
 }
 
 void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
+    profiler::Scope span(profiler::Span::ScriptOther, &_scriptName, name.c_str());
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;
@@ -253,6 +261,7 @@ void LuaComponent::callWithObject(const std::string& name, GameObject* object) {
 }
 
 void LuaComponent::sendMessage(const std::string& text) {
+    profiler::Scope span(profiler::Span::ScriptOther, &_scriptName, "onmessage");
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     if (!lua_checkstack(L, 3)) return;

@@ -3,10 +3,12 @@
 #include <GL/glew.h>
 
 #include <glm/gtc/type_ptr.hpp>
+#include <algorithm>
 #include <iostream>
 #include <unordered_set>
 
 #include "GameObject.h"
+#include "Settings.h"
 #include "Time.h"
 #include "components/CameraComponent.h"
 #include "components/MeshComponent.h"
@@ -20,6 +22,12 @@
 namespace orv {
 
 namespace {
+// The programs built so far (each material class has one); never freed, as the programs.
+std::vector<AbstractMaterial::Program*>& builtPrograms() {
+    static auto* list = new std::vector<AbstractMaterial::Program*>;
+    return *list;
+}
+
 // Never freed, so it outlives every material freed during static destruction.
 std::unordered_set<const AbstractMaterial*>& liveMaterials() {
     static auto* set = new std::unordered_set<const AbstractMaterial*>;
@@ -47,6 +55,50 @@ void AbstractMaterial::buildProgram(Program& p, const char* vertexFile, const ch
     p.shader->addShader(GL_VERTEX_SHADER, vertexFile);
     p.shader->addShader(GL_FRAGMENT_SHADER, fragmentFile);
     p.shader->link();
+    p.vertexFile = vertexFile;
+    p.fragmentFile = fragmentFile;
+    p.fluorescent = fluorescent;
+    builtPrograms().push_back(&p);
+    lookUpLocations(p);
+    std::cout << "GL buffer data: " << p.lightsBlock << std::endl;
+}
+
+std::vector<std::string> AbstractMaterial::shaderFiles() {
+    std::vector<std::string> files;
+    for (const Program* p : builtPrograms())
+        for (const std::string& f : p->shader->_files)
+            if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+    return files;
+}
+
+bool AbstractMaterial::rebuildProgramsReading(const std::string& path) {
+    bool rebuilt = false, refused = false;
+    for (Program* p : builtPrograms()) {
+        std::vector<std::string>& files = p->shader->_files;
+        if (std::find(files.begin(), files.end(), path) == files.end()) continue;
+        std::vector<std::string> read;
+        std::string log;
+        const std::string dir = getSetting("shaderDir");
+        GLuint id = ShaderProgram::buildQuietly(dir + p->vertexFile, dir + p->fragmentFile, read, log);
+        if (id == 0) {
+            refused = true;
+            std::cout << "Could not reload shader program " << p->vertexFile << " + " << p->fragmentFile
+                      << ", the old one stays:\n" << log << std::endl;
+            continue;
+        }
+        glDeleteProgram(p->shader->_id);
+        p->shader->_id = id;
+        files = std::move(read);
+        lookUpLocations(*p);
+        rebuilt = true;
+    }
+    // The next draw selects its program again.
+    boundProgram = -1;
+    return rebuilt && !refused;
+}
+
+void AbstractMaterial::lookUpLocations(Program& p) {
+    const bool fluorescent = p.fluorescent;
     GLuint id = p.shader->_id;
 
     p.mvpMatrix = glGetUniformLocation(id, "mvpMatrix");
@@ -68,7 +120,6 @@ void AbstractMaterial::buildProgram(Program& p, const char* vertexFile, const ch
     // the binding point of the same number.
     p.lightsBlock = glGetUniformBlockIndex(id, "Lights");
     if (p.lightsBlock != GL_INVALID_INDEX) glBindBufferBase(GL_UNIFORM_BUFFER, p.lightsBlock, lightsBuffer);
-    std::cout << "GL buffer data: " << p.lightsBlock << std::endl;
 
     p.vertex = glGetAttribLocation(id, "vertex");
     p.normal = glGetAttribLocation(id, "normal");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -45,6 +46,13 @@ public:
     // Adds a mesh's triangles to triangleCount: what one draw of it counts, drawn or culled.
     static void countTriangles(const Mesh& mesh);
 
+    // The files every program built so far was read from (includes too), for --watch.
+    static std::vector<std::string> shaderFiles();
+    // Rebuilds every built program that reads the file (--watch). A program the driver refuses
+    // keeps its old one, and the driver's log is printed. True when at least one program was
+    // rebuilt and none was refused.
+    static bool rebuildProgramsReading(const std::string& path);
+
     // Mesh components drawing with this material. The last one to go deletes it.
     int _users = 0;
     // Whether the material has drawn once. Its first draw happens even out of view: a software
@@ -52,8 +60,8 @@ public:
     // better done in the first frame than at the moment the mesh comes into view.
     bool _drawnOnce = false;
 
-protected:
-    // Locations of one class's program, looked up once when the program is built.
+    // Locations of one class's program, looked up once when the program is built (and again
+    // when --watch rebuilds it).
     struct Program {
         ShaderProgram* shader = nullptr;
         int mvpMatrix = -1, mMatrix = -1, mvMatrix = -1, lightsNr = -1, unreachedLights = -1;
@@ -62,7 +70,15 @@ protected:
         int vertex = -1, normal = -1, tangent = -1, uv = -1;
         unsigned lightsBlock = 0;
         unsigned id() const;
+        // What it is built from, for a rebuild.
+        const char* vertexFile = nullptr;
+        const char* fragmentFile = nullptr;
+        bool fluorescent = false;
     };
+
+protected:
+    // Looks up the program's uniform, block and attribute locations.
+    static void lookUpLocations(Program& program);
     // Builds a class's program from its two shader files, once (fluorescent adds its uniforms).
     static void buildProgram(Program& program, const char* vertexFile, const char* fragmentFile, bool fluorescent);
 

@@ -8,6 +8,7 @@
 #include "GameObject.h"
 #include "Time.h"
 #include "components/AbstractCollider.h"
+#include "tools/Profiler.h"
 #include "core/PhysicsWorld.h"
 
 namespace orv {
@@ -104,6 +105,7 @@ void CollisionTracker::stepPhysics(float timeStep) {
         physicsWorld->clearForces();
     }
 
+    profiler::Scope span(profiler::Span::CollisionEvents);
     // Copy the manifolds first: handlers may remove colliders, which frees manifolds and
     // reorders the dispatcher's array.
     _contacts.clear();

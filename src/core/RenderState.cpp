@@ -60,14 +60,15 @@ void uploadLights() {
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, lightsBuffer);
 }
 
-void Game::renderScene() {
+void Game::renderScene(bool pixels) {
     // Copy: cameras started or destroyed during the pass do not disturb the walk.
     std::vector<CameraComponent*> cameras = cameraList;
     // Below a render scale of 1 the pass draws into the off-screen target, stretched over the
-    // window at the end; at 1 it draws straight to the window.
+    // window at the end; at 1 it draws straight to the window. A frame without pixels (fast
+    // replay) touches neither.
     const sf::Vector2u window = getSize();
-    const bool scaled = sceneTarget().begin(window.x, window.y, renderScale());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool scaled = pixels && sceneTarget().begin(window.x, window.y, renderScale());
+    if (pixels) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBlendEquation(GL_FUNC_ADD);
     // The overlay and the 2-D drawing of the last frame changed the program behind the
     // materials' back: the first draw of this pass must select its program again.
@@ -93,7 +94,8 @@ void Game::renderScene() {
         reg.walkRoots([](GameObject* object) {
             if (object->_state == 0 || object->_state == 1) object->render();
         });
-        drawqueue::flush(renderCamera());
+        // Without pixels the queued draws are dropped (a flush without a camera).
+        drawqueue::flush(pixels ? renderCamera() : nullptr);
     }
     if (scaled) sceneTarget().present(window.x, window.y);
 }

@@ -15,5 +15,7 @@ Mesh* ResourceCache::getMesh(std::string name) { return meshes.get(name); }
 void ResourceCache::loadMesh(std::string name) { meshes.load(name); }
 Texture* ResourceCache::getTexture(std::string name) { return textures.get(name); }
 void ResourceCache::loadTexture(std::string name) { textures.load(name); }
+AssetCache<Mesh>& ResourceCache::meshCache() { return meshes; }
+AssetCache<Texture>& ResourceCache::textureCache() { return textures; }
 
 }  // namespace orv

@@ -66,6 +66,28 @@ public:
     // Whether `name` has been requested before (failed names count).
     bool contains(const std::string& name) const { return _entries->count(name) != 0; }
 
+    // The full path of a name.
+    std::string pathOf(const std::string& name) const { return getSetting(_kind.dirKey) + name; }
+    // Calls fn(name, object) for every name that loaded (failed names hold no object to renew).
+    template <class Fn>
+    void forEachLoaded(Fn&& fn) const {
+        for (const auto& [name, object] : *_entries)
+            if (object != nullptr) fn(name, object);
+    }
+    // Loads `name` again (--watch). On success `adopt(held, fresh)` moves the new contents into the
+    // object every user already points at, so nobody has to be told of a new address, and the
+    // fresh shell is freed; on failure the old object stays and the loader has said why.
+    template <class Adopt>
+    bool reload(const std::string& name, Adopt&& adopt) {
+        auto it = _entries->find(name);
+        if (it == _entries->end() || it->second == nullptr) return false;
+        T* fresh = _kind.loader(pathOf(name));
+        if (fresh == nullptr) return false;
+        adopt(*it->second, *fresh);
+        delete fresh;
+        return true;
+    }
+
 private:
     Kind _kind;
     std::map<std::string, T*>* _entries;
@@ -82,6 +104,11 @@ public:
     // getTexture). The sound cache keeps its own loading step in SoundCache.cpp.
     static void loadMesh(std::string name);
     static void loadTexture(std::string name);
+
+    // The caches themselves, for the live reload of --watch (tools/AssetWatcher).
+    static AssetCache<Mesh>& meshCache();
+    static AssetCache<Texture>& textureCache();
+    static AssetCache<Sound>& soundCache();
 };
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -31,7 +32,11 @@ std::string includedName(const std::string& line) {
 // files (named relative to the including file's folder) in place of their include lines. GLSL
 // has no include of its own: this lets the shaders share one copy of common code. Includes nest
 // at most 8 deep, so a file including itself ends.
-void appendShaderLines(std::ifstream& file, const std::string& path, std::string& source, int depth) {
+// Every file read is added to `files` (--watch rebuilds the programs whose files change). With
+// `failure` set nothing is printed and the first file that cannot be read is named there instead.
+void appendShaderLines(std::ifstream& file, const std::string& path, std::string& source, int depth,
+                       std::vector<std::string>& files, std::string* failure) {
+    files.push_back(path);
     std::string line;
     while (std::getline(file, line)) {
         std::string name = includedName(line);
@@ -46,32 +51,104 @@ void appendShaderLines(std::ifstream& file, const std::string& path, std::string
         std::ifstream included;
         if (depth < 8 && isLoadableFile(includedPath)) included.open(includedPath);
         if (!included.is_open()) {
-            std::cout << "Error reading shader " << includedPath << std::endl;
+            if (failure == nullptr)
+                std::cout << "Error reading shader " << includedPath << std::endl;
+            else if (failure->empty())
+                *failure = "cannot read " + includedPath;
             continue;
         }
-        appendShaderLines(included, includedPath, source, depth + 1);
+        appendShaderLines(included, includedPath, source, depth + 1, files, failure);
     }
 }
 
 }  // namespace
 
-std::string ShaderProgram::readShaderFile(const std::string& path) {
+std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<std::string>* files) {
+    std::vector<std::string> read;
+    if (files == nullptr) files = &read;
     // Only a readable regular file is read; anything else is reported like a missing file (a
     // FIFO would block the start for ever, a folder reads as nothing).
     std::ifstream file;
     if (isLoadableFile(path)) file.open(path);
     if (!file.is_open()) {
         std::cout << "Error reading shader " << path << std::endl;
+        files->push_back(path);  // watched all the same: it may appear later
         return std::string();
     }
     std::cout << "Reading shader file... " << path << std::endl;
     std::string source;
-    appendShaderLines(file, path, source, 0);
+    appendShaderLines(file, path, source, 0, *files, nullptr);
     return source;
 }
 
+namespace {
+
+// The driver's log of a shader or program (the two have the same pair of calls).
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint object, GetIv getIv, GetLog getLog) {
+    GLint length = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) return std::string();
+    std::string log(static_cast<std::size_t>(length), '\0');
+    getLog(object, length, nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
+// Compiles one file silently; 0 with the reason in `log` when it fails.
+GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::string>& files, std::string& log) {
+    std::ifstream file(path);
+    if (!file.is_open()) {
+        files.push_back(path);
+        log = "cannot read " + path;
+        return 0;
+    }
+    std::string source, failure;
+    appendShaderLines(file, path, source, 0, files, &failure);
+    if (!failure.empty()) {
+        log = failure;
+        return 0;
+    }
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == GL_TRUE) return shader;
+    log = path + ": " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+unsigned ShaderProgram::buildQuietly(const std::string& vertexPath, const std::string& fragmentPath,
+                                     std::vector<std::string>& files, std::string& log) {
+    GLuint vertex = compileQuietly(GL_VERTEX_SHADER, vertexPath, files, log);
+    GLuint fragment = vertex != 0 ? compileQuietly(GL_FRAGMENT_SHADER, fragmentPath, files, log) : 0;
+    GLuint program = 0;
+    if (vertex != 0 && fragment != 0) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint status = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &status);
+        if (status != GL_TRUE) {
+            log = "link: " + infoLog(program, glGetProgramiv, glGetProgramInfoLog);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    // Flagged for deletion: they go with the program that holds them.
+    if (vertex != 0) glDeleteShader(vertex);
+    if (fragment != 0) glDeleteShader(fragment);
+    return program;
+}
+
 void ShaderProgram::addShader(unsigned type, const std::string& fileName) {
-    std::string source = readShaderFile(getSetting("shaderDir") + fileName);
+    std::string source = readShaderFile(getSetting("shaderDir") + fileName, &_files);
     std::cout << "Compiling shader... " << std::endl;
 
     GLuint shader = glCreateShader(type);

@@ -25,10 +25,19 @@ public:
     // with one); empty when the file cannot be opened (with a message). A line `#include "name"`
     // is replaced by the lines of that file, from the including file's folder, without a message
     // of its own unless it cannot be read.
-    static std::string readShaderFile(const std::string& path);
+    // Every file read (the file and its includes) is added to `files` when given.
+    static std::string readShaderFile(const std::string& path, std::vector<std::string>* files = nullptr);
+
+    // Compiles and links a new program from two files without printing anything (the live reload
+    // of --watch); the files read are added to `files`. 0 when a file cannot be read or the
+    // driver refuses the program, with its log in `log`.
+    static unsigned buildQuietly(const std::string& vertexPath, const std::string& fragmentPath,
+                                 std::vector<std::string>& files, std::string& log);
 
     unsigned _id = 0;
     std::vector<unsigned> _shaders;
+    // The files the program was built from, includes too (paths as read).
+    std::vector<std::string> _files;
 };
 
 }  // namespace orv

@@ -10,5 +10,6 @@ AssetCache<Sound> sounds({"sndDir", "error.wav", "Error loading Sound: ", false,
 }  // namespace
 
 Sound* ResourceCache::getSound(std::string name) { return sounds.get(name); }
+AssetCache<Sound>& ResourceCache::soundCache() { return sounds; }
 
 }  // namespace orv

@@ -1,8 +1,10 @@
 #include "input/DeviceInput.h"
 
+#include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/Window.hpp>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -44,6 +46,10 @@ size_t tapeFrame = 0;
 std::array<size_t, kTapeStreams> readPos{};
 uint64_t virtualMicros = 0;
 bool fastReplay = false;
+// Fast replay: when the last drawn frame began and when the next may be drawn, in real time.
+sf::Clock replayWallClock;
+sf::Time shownAt, nextShowAt;
+bool shownOnce = false, previousFrameShown = false;
 bool divergenceReported = false;
 
 void note(TapeStream s, uint32_t w) { recordFrame[s].push_back(w); }
@@ -160,6 +166,26 @@ bool frameClock(uint32_t& micros) {
             return true;
     }
     return false;
+}
+
+bool framePresents() {
+    if (currentMode != Mode::Replay || !fastReplay) return true;
+    // Real time, not the recorded clock: a drawn frame is followed by undrawn ones for at least
+    // 20 times what it cost (and a quarter of a second), so drawing takes under a twentieth of the
+    // replay however slow the rasteriser is, and the window still shows where the replay is. The
+    // first frame is drawn (its draws warm up the rasteriser as in the recording), and the last.
+    const sf::Time now = replayWallClock.getElapsedTime();
+    if (previousFrameShown) {
+        const sf::Time cost = now - shownAt;
+        nextShowAt = now + std::max(sf::milliseconds(250), cost * 20.0f);
+    }
+    const bool show = !shownOnce || tapeFrame + 1 >= tape.size() || now >= nextShowAt;
+    if (show) {
+        shownOnce = true;
+        shownAt = now;
+    }
+    previousFrameShown = show;
+    return show;
 }
 
 uint32_t clockMicros() {

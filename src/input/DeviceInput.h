@@ -33,6 +33,10 @@ void frameEnded();
 // recording begins. In a replay it is the sum of the recorded frame times; false when the
 // recording has no frame left.
 bool frameClock(uint32_t& micros);
+// Whether the frame that just began is drawn and presented. Always, except in a fast replay:
+// there every frame's logic runs as recorded, but after a drawn frame the frames that follow for
+// 20 times its cost (at least a quarter of a second of real time) are not drawn.
+bool framePresents();
 // The engine clock in microseconds as scripts read it.
 uint32_t clockMicros();
 

@@ -11,10 +11,11 @@ const char* usageText() {
            "  --help           print this text and exit\n"
            "  --new FOLDER     write a small game that runs as it is into FOLDER (new or empty) and exit\n"
            "  --inspect        open the inspector at start (F1 then hides and shows it)\n"
-           "  --watch          reload a component script when its file changes\n"
+           "  --watch          reload changed scripts, the scene, shaders, textures, meshes and sounds\n"
            "  --record FILE    write every frame's duration and sampled input to FILE\n"
            "  --replay FILE    run with the frame durations and input recorded in FILE\n"
-           "  --fast           with --replay: run the frames as fast as the machine allows\n";
+           "  --fast           with --replay: run the frames as fast as the machine allows, drawing few\n"
+           "  --profile FILE   write the frame profiler's spans to FILE (Chrome trace event format)\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -41,6 +42,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             fileArgument(cl.recordFile);
         } else if (arg == "--replay") {
             fileArgument(cl.replayFile);
+        } else if (arg == "--profile") {
+            fileArgument(cl.profileFile);
         } else if (arg == "--fast") {
             cl.fast = true;
         } else if (arg == "--") {

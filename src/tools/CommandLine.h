@@ -13,7 +13,8 @@ struct CommandLine {
     bool watch = false;      // reload changed component scripts
     std::string recordFile;  // write the frames' durations and input here
     std::string replayFile;  // play the frames' durations and input from here
-    bool fast = false;       // with a replay: no pacing, no vertical synchronisation
+    bool fast = false;       // with a replay: no pacing, no vertical synchronisation, few frames drawn
+    std::string profileFile; // write the frame profiler's spans here as a trace
     std::string error;       // set when the arguments cannot be used
 };
 

@@ -17,6 +17,8 @@
 #include "input/PressLatch.h"
 #include "GameObject.h"
 #include "Registry.h"
+#include "tools/Profiler.h"
+#include "tools/ProfilerView.h"
 #include "tools/ScriptErrorLog.h"
 #include "Time.h"
 #include "components/LightComponent.h"
@@ -251,6 +253,8 @@ void setVisible(bool visible) {
     shown = visible;
     // While it is shown the inspector has the keyboard and the mouse; the game reads no input.
     devices::setOverlayHoldsInput(visible);
+    // The profile section needs the frame's spans timed while it can be seen.
+    profiler::setInspecting(visible);
 }
 
 bool visible() { return shown; }
@@ -275,6 +279,7 @@ void draw(int32_t fixedSteps) {
     bool open = true;
     if (ImGui::Begin("Inspector (F1)", &open)) {
         if (ImGui::CollapsingHeader("Frame time", ImGuiTreeNodeFlags_DefaultOpen)) frameTimeSection();
+        if (ImGui::CollapsingHeader("Frame profile", ImGuiTreeNodeFlags_DefaultOpen)) ProfilerView::draw();
         if (ImGui::CollapsingHeader("Objects", ImGuiTreeNodeFlags_DefaultOpen)) objectTreeSection();
         if (ImGui::CollapsingHeader("Selected object", ImGuiTreeNodeFlags_DefaultOpen)) selectedSection();
         if (ImGui::CollapsingHeader("Lights", ImGuiTreeNodeFlags_DefaultOpen)) lightsSection();

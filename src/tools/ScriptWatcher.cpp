@@ -8,6 +8,8 @@
 
 #include "LuaScript.h"
 #include "components/LuaComponent.h"
+#include "tools/AssetWatcher.h"
+#include "tools/SceneWatcher.h"
 
 namespace orv::ScriptWatcher {
 
@@ -125,6 +127,8 @@ bool reload(LuaComponent& component) {
 
 void reloadChanged() {
     if (!watching) return;
+    SceneWatcher::reloadChanged();
+    AssetWatcher::reloadChanged();
     // Components by file; a file used by several components is looked at once.
     std::map<std::string, std::vector<LuaComponent*>> users;
     for (auto& [state, component] : _componentsByState)

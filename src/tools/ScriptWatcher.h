@@ -10,7 +10,8 @@ namespace ScriptWatcher {
 // Switches watching on; off by default, and then reloadChanged does nothing.
 void enable();
 bool enabled();
-// Once per frame: reloads the scripts whose files changed since they were last seen.
+// Once per frame: reloads the scene (SceneWatcher), the assets (AssetWatcher) and the component
+// scripts whose files changed since they were last seen.
 void reloadChanged();
 // Runs the component's script file again in its state. "start" is not called again. When the
 // file does not load or its chunk fails, the error is printed and the functions the script had
