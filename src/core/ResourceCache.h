@@ -68,6 +68,8 @@ public:
 
     // The full path of a name.
     std::string pathOf(const std::string& name) const { return getSetting(_kind.dirKey) + name; }
+    // Names asked for so far, loaded or failed: grows with every new name.
+    std::size_t entryCount() const { return _entries->size(); }
     // Calls fn(name, object) for every name that loaded (failed names hold no object to renew).
     template <class Fn>
     void forEachLoaded(Fn&& fn) const {

@@ -29,6 +29,8 @@ FileStamps stamps;
 // many assets does not pay for it in every frame.
 constexpr std::chrono::milliseconds kLookEvery{100};
 std::chrono::steady_clock::time_point lastLook{};
+// How many names each cache held at the last look for new ones.
+std::size_t knownTextures = 0, knownMeshes = 0, knownSounds = 0, knownShaderFiles = 0;
 
 // Runs a loader with its chatter ("Loading ...", "Mesh loaded and buffered") held back: a reload
 // says one line. The last line the loader said is returned, to explain a failure.
@@ -158,9 +160,29 @@ void reloadShaders() {
     }
 }
 
+// The stamp of a file must be taken as soon as its asset is loaded: taken at the next look, up to
+// 100 ms later, a file saved in between would become the version "in use" and never reload.
+template <class T>
+void noteNewlyLoaded(AssetCache<T>& cache, std::size_t& known) {
+    if (cache.entryCount() == known) return;
+    known = cache.entryCount();
+    cache.forEachLoaded([&](const std::string& name, T*) {
+        std::string path = cache.pathOf(name);
+        stamps.note(path);
+        if (auto at = path.find(".png"); at != std::string::npos) stamps.note(path.replace(at, 4, ".dds"));
+    });
+}
+
 }  // namespace
 
 void reloadChanged() {
+    noteNewlyLoaded(ResourceCache::textureCache(), knownTextures);
+    noteNewlyLoaded(ResourceCache::meshCache(), knownMeshes);
+    noteNewlyLoaded(ResourceCache::soundCache(), knownSounds);
+    if (std::vector<std::string> files = AbstractMaterial::shaderFiles(); files.size() != knownShaderFiles) {
+        knownShaderFiles = files.size();
+        for (const std::string& path : files) stamps.note(path);
+    }
     auto now = std::chrono::steady_clock::now();
     if (now - lastLook < kLookEvery) return;
     lastLook = now;

@@ -33,4 +33,8 @@ bool FileStamps::changed(const std::string& path) {
     return true;
 }
 
+void FileStamps::note(const std::string& path) {
+    if (_entries.find(path) == _entries.end()) changed(path);
+}
+
 }  // namespace orv

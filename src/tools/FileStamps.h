@@ -20,6 +20,9 @@ public:
     // True once per complete change of the file since it was first asked about. The first question
     // only takes the file's stamp (a file missing then counts as changed when it appears).
     bool changed(const std::string& path);
+    // Takes the stamp of a file not asked about yet (as a first question would); a known file is
+    // left alone.
+    void note(const std::string& path);
 
 private:
     struct Stamp {
