@@ -10,6 +10,7 @@
 #include "Game.h"
 #include "Input.h"
 #include "Settings.h"
+#include "input/PointerQuery.h"
 
 namespace {
 
@@ -57,12 +58,25 @@ void BM_WindowCall(benchmark::State& state) {
             case 2: benchmark::DoNotOptimize(sf::Mouse::getPosition(g)); break;
             case 3: g.setMouseCursorVisible(true); break;
             case 4: g.setTitle("bench FPS: 120 Triangles: 0"); break;
+            // The mouse sampling's two reads while the mouse is locked, as SFML answers them
+            // (the baseline), and from the one pointer query the engine makes.
+            case 5:
+                benchmark::DoNotOptimize(sf::Mouse::getPosition());
+                benchmark::DoNotOptimize(g.getPosition());
+                break;
+            case 6: {
+                orv::devices::PointerReading reading(g);
+                benchmark::DoNotOptimize(reading.desktop());
+                benchmark::DoNotOptimize(reading.windowPlace(g));
+                break;
+            }
         }
     }
-    static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle"};
+    static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle",
+                                  "mouse + window position, SFML", "mouse + window position, one query"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_WindowCall)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowCall)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

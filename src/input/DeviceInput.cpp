@@ -5,11 +5,13 @@
 #include <SFML/Window/Window.hpp>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "input/InputTape.h"
 #include "input/KeyboardPoll.h"
+#include "input/PointerQuery.h"
 #include "Time.h"
 
 namespace orv::devices {
@@ -283,8 +285,11 @@ sf::Vector2i taped(TapeStream s, Read read) {
 
 }  // namespace
 
-sf::Vector2i mousePosition() {
-    return taped(TapeStream::Mouse, [] { return sf::Mouse::getPosition(); });
+sf::Vector2i mousePosition(const sf::Window& window, sf::Vector2i* windowPos) {
+    std::optional<PointerReading> reading;
+    const sf::Vector2i mouse = taped(TapeStream::Mouse, [&] { return reading.emplace(window).desktop(); });
+    if (windowPos != nullptr) *windowPos = taped(TapeStream::WindowPlace, [&] { return reading->windowPlace(window); });
+    return mouse;
 }
 
 sf::Vector2i windowPosition(const sf::Window& window) {

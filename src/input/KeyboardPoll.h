@@ -6,7 +6,9 @@
 // X11 the keyboard is read with a single keymap query per sampling. Elsewhere, or without an X
 // display, it falls back to SFML's per-key poll. The same goes for the two mouse buttons: SFML asks
 // the pointer's state once per button, one pointer query answers for both.
+#include <SFML/System/Vector2.hpp>
 #include <array>
+#include <cstdint>
 
 namespace orv {
 
@@ -14,5 +16,9 @@ namespace orv {
 std::array<bool, 101> pollKeyboard();
 // Entry 0: whether the left button is down right now; entry 1: the right button.
 std::array<bool, 2> pollMouseButtons();
+// One pointer query on the window (its system handle): the pointer's desktop position, and where
+// the window's drawable area starts on the desktop (the pointer's desktop position less its
+// position in the window). False without an X display or with the pointer on another screen.
+bool pollPointer(std::uintptr_t window, sf::Vector2i& desktop, sf::Vector2i& windowOrigin);
 
 }  // namespace orv

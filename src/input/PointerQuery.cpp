@@ -1,0 +1,40 @@
+#include "input/PointerQuery.h"
+
+#include <SFML/Window/Mouse.hpp>
+#include <SFML/Window/Window.hpp>
+#include <cstdint>
+
+#include "input/KeyboardPoll.h"
+
+namespace orv::devices {
+
+namespace {
+
+// Whether the window system agreed at the last check, and how many readings may trust that.
+struct Agreement {
+    bool agrees = false;
+    int trustedReadings = 0;
+};
+Agreement agreement;
+
+}  // namespace
+
+PointerReading::PointerReading(const sf::Window& window) {
+    _queried = pollPointer(static_cast<std::uintptr_t>(window.getSystemHandle()), _desktop, _origin);
+    if (!_queried) _desktop = sf::Mouse::getPosition();
+}
+
+sf::Vector2i PointerReading::windowPlace(const sf::Window& window) const {
+    if (_queried && agreement.agrees && agreement.trustedReadings > 0) {
+        --agreement.trustedReadings;
+        return _origin;
+    }
+    const sf::Vector2i place = window.getPosition();
+    if (_queried) {
+        agreement.agrees = place == _origin;
+        agreement.trustedReadings = kRecheckEvery;
+    }
+    return place;
+}
+
+}  // namespace orv::devices
