@@ -3,7 +3,12 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <SFML/Window/Keyboard.hpp>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Mouse.hpp>
 
@@ -46,6 +51,57 @@ void BM_ClearAndDisplay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClearAndDisplay)->Unit(benchmark::kMicrosecond);
+
+// The empty frame against clear + present, side by side: each iteration times one of each,
+// alternating which goes first, by the wall clock (the driver's threads and the X server work for
+// both) and by this thread's CPU time. The machine may be shared, so the counters are the ratios
+// of the medians of each, which a few preempted iterations do not move.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_EmptyFrameVsClearRatio(benchmark::State& state) {
+    orv::Game& g = game();
+    std::vector<double> frameWall, frameCpu, clearWall, clearCpu;
+    auto timed = [](std::vector<double>& wall, std::vector<double>& cpu, auto&& body) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
+        body();
+        cpu.push_back(threadSeconds() - cpuStart);
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    auto frame = [&] { timed(frameWall, frameCpu, [&] { g.frame(); }); };
+    auto clear = [&] {
+        timed(clearWall, clearCpu, [&] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            g.display();
+        });
+    };
+    bool frameFirst = true;
+    for (auto _ : state) {
+        if (frameFirst) {
+            frame();
+            clear();
+        } else {
+            clear();
+            frame();
+        }
+        frameFirst = !frameFirst;
+    }
+    const double fw = median(frameWall), fc = median(frameCpu), cw = median(clearWall), cc = median(clearCpu);
+    state.counters["wall_ratio"] = fw / cw;
+    state.counters["cpu_ratio"] = fc / cc;
+    state.counters["frame_us"] = 1e6 * fw;
+    state.counters["clear_us"] = 1e6 * cw;
+}
+BENCHMARK(BM_EmptyFrameVsClearRatio)->Iterations(3000);
 
 // The window calls a frame makes besides presenting, one at a time: what each costs on its own.
 void BM_WindowCall(benchmark::State& state) {

@@ -19,10 +19,11 @@ TraversalOrder::Segment* TraversalOrder::segmentOf(GameObject* root) {
 }
 
 TraversalOrder::Segment* TraversalOrder::segmentAbove(GameObject* object) {
-    // Parents are never freed before their children let go of them (the deletion phase makes
-    // the children it leaves behind roots), so the chain is safe to follow.
-    while (object->_parent != nullptr) object = object->_parent;
-    return segmentOf(object);
+    // The chain stops at an object queued for deletion: walks pass its whole subtree by (its
+    // registry change was noted while it was active), its leaving the tree is noted on the list
+    // it leaves, and the deletion phase may already have freed what lies above it.
+    while (object->_state < 2 && object->_parent != nullptr) object = object->_parent;
+    return object->_state < 2 ? segmentOf(object) : nullptr;
 }
 
 void TraversalOrder::listChanged(void* self, void* owner, void* item) {
