@@ -3,13 +3,19 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <SFML/Window/Keyboard.hpp>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Mouse.hpp>
 
 #include "Game.h"
 #include "Input.h"
 #include "Settings.h"
+#include "input/PointerQuery.h"
 
 namespace {
 
@@ -46,6 +52,57 @@ void BM_ClearAndDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndDisplay)->Unit(benchmark::kMicrosecond);
 
+// The empty frame against clear + present, side by side: each iteration times one of each,
+// alternating which goes first, by the wall clock (the driver's threads and the X server work for
+// both) and by this thread's CPU time. The machine may be shared, so the counters are the ratios
+// of the medians of each, which a few preempted iterations do not move.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_EmptyFrameVsClearRatio(benchmark::State& state) {
+    orv::Game& g = game();
+    std::vector<double> frameWall, frameCpu, clearWall, clearCpu;
+    auto timed = [](std::vector<double>& wall, std::vector<double>& cpu, auto&& body) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
+        body();
+        cpu.push_back(threadSeconds() - cpuStart);
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    auto frame = [&] { timed(frameWall, frameCpu, [&] { g.frame(); }); };
+    auto clear = [&] {
+        timed(clearWall, clearCpu, [&] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            g.display();
+        });
+    };
+    bool frameFirst = true;
+    for (auto _ : state) {
+        if (frameFirst) {
+            frame();
+            clear();
+        } else {
+            clear();
+            frame();
+        }
+        frameFirst = !frameFirst;
+    }
+    const double fw = median(frameWall), fc = median(frameCpu), cw = median(clearWall), cc = median(clearCpu);
+    state.counters["wall_ratio"] = fw / cw;
+    state.counters["cpu_ratio"] = fc / cc;
+    state.counters["frame_us"] = 1e6 * fw;
+    state.counters["clear_us"] = 1e6 * cw;
+}
+BENCHMARK(BM_EmptyFrameVsClearRatio)->Iterations(3000);
+
 // The window calls a frame makes besides presenting, one at a time: what each costs on its own.
 void BM_WindowCall(benchmark::State& state) {
     orv::Game& g = game();
@@ -57,12 +114,25 @@ void BM_WindowCall(benchmark::State& state) {
             case 2: benchmark::DoNotOptimize(sf::Mouse::getPosition(g)); break;
             case 3: g.setMouseCursorVisible(true); break;
             case 4: g.setTitle("bench FPS: 120 Triangles: 0"); break;
+            // The mouse sampling's two reads while the mouse is locked, as SFML answers them
+            // (the baseline), and from the one pointer query the engine makes.
+            case 5:
+                benchmark::DoNotOptimize(sf::Mouse::getPosition());
+                benchmark::DoNotOptimize(g.getPosition());
+                break;
+            case 6: {
+                orv::devices::PointerReading reading(g);
+                benchmark::DoNotOptimize(reading.desktop());
+                benchmark::DoNotOptimize(reading.windowPlace(g));
+                break;
+            }
         }
     }
-    static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle"};
+    static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle",
+                                  "mouse + window position, SFML", "mouse + window position, one query"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_WindowCall)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowCall)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // plain recursive walk over the live lists (GameObject::update on each root), for comparison.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <vector>
 
 #include "GameObject.h"
@@ -22,11 +23,15 @@ public:
 };
 
 struct Scene {
+    std::vector<orv::GameObject*> objects;
     std::vector<orv::DynamicBehaviour*> components;
     std::vector<orv::DynamicBehaviour*> inWalkOrder;  // the same, in the order the traversal calls them
-    Scene() {
+    Scene() { build(); }
+    void build() {
         // 100 roots, each with 99 descendants in chains of three levels.
-        std::vector<orv::GameObject*> objects;
+        objects.clear();
+        components.clear();
+        inWalkOrder.clear();
         for (int r = 0; r < 100; ++r) {
             auto* root = new orv::GameObject();
             objects.push_back(root);
@@ -47,6 +52,13 @@ struct Scene {
         orv::Registry::instance().walkRoots([this](orv::GameObject* root) {
             root->walkTree([this](orv::DynamicBehaviour* c) { inWalkOrder.push_back(c); });
         });
+    }
+    // The frame in which a level is torn down and built again: every object goes, as many new
+    // ones come.
+    void rebuild() {
+        for (orv::GameObject* o : objects) if (o->getParent() == nullptr) orv::Registry::instance().destroy(o, true);
+        orv::Registry::instance().processDeletion();
+        build();
     }
 };
 
@@ -95,5 +107,82 @@ void BM_FlatVirtualCallsInWalkOrder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_FlatVirtualCallsInWalkOrder)->Unit(benchmark::kMicrosecond);
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Times the update traversal and the flat calls in walk order in every iteration, alternating
+// which goes first, by the thread's CPU time (the machine may be shared), after `change` made the
+// frame's changes to the scene (untimed). Reports traversal_over_flat.
+template <class Change>
+void traversalVsFlat(benchmark::State& state, Change change) {
+    double traversal = 0, flat = 0;
+    bool traversalFirst = true;
+    auto timeTraversal = [&] {
+        const double start = threadSeconds();
+        orv::Registry::instance().updateAll();
+        traversal += threadSeconds() - start;
+    };
+    auto timeFlat = [&] {
+        const double start = threadSeconds();
+        for (orv::DynamicBehaviour* c : scene().inWalkOrder) c->update();
+        flat += threadSeconds() - start;
+    };
+    for (auto _ : state) {
+        change();
+        if (traversalFirst) {
+            timeTraversal();
+            timeFlat();
+        } else {
+            timeFlat();
+            timeTraversal();
+        }
+        traversalFirst = !traversalFirst;
+    }
+    state.counters["traversal_over_flat"] = traversal / flat;
+    state.counters["traversal_us"] = 1e6 * traversal / double(state.iterations());
+    state.counters["flat_us"] = 1e6 * flat / double(state.iterations());
+}
+
+// A scene where nothing changes between frames.
+void BM_QuietFrameRatio(benchmark::State& state) {
+    scene();
+    traversalVsFlat(state, [] {});
+}
+BENCHMARK(BM_QuietFrameRatio)->Iterations(2000);
+
+// A scene with churn: each frame one new object with three components joins it and the one
+// added the frame before goes, through the registry's own phases. Argument 0: the new object goes
+// under an object somewhere in the tree (a different one each frame, so the changes fall in two
+// root subtrees of 100 objects); 1: it is a root object, as the game's scripts make them.
+void BM_ChurnFrameRatio(benchmark::State& state) {
+    Scene& s = scene();
+    const bool asRoot = state.range(0) != 0;
+    orv::GameObject* previous = nullptr;
+    std::size_t next = 0;
+    traversalVsFlat(state, [&] {
+        auto& registry = orv::Registry::instance();
+        if (previous != nullptr) registry.destroy(previous, true);
+        registry.processDeletion();
+        next = (next + 7919) % s.objects.size();
+        previous = new orv::GameObject(asRoot ? nullptr : s.objects[next]);
+        for (int c = 0; c < 3; ++c) previous->addComponent(new EmptyComponent());
+        registry.registerAndStart();
+    });
+    if (previous != nullptr) orv::Registry::instance().destroy(previous, true);
+    orv::Registry::instance().processDeletion();
+}
+BENCHMARK(BM_ChurnFrameRatio)->Arg(0)->Arg(1)->Iterations(2000);
+
+// The frame in which the level is rebuilt (a round restarts): all 10 000 objects are destroyed
+// and 10 000 new ones registered and started before the traversal.
+void BM_LevelRebuildFrameRatio(benchmark::State& state) {
+    Scene& s = scene();
+    traversalVsFlat(state, [&] { s.rebuild(); });
+}
+BENCHMARK(BM_LevelRebuildFrameRatio)->Iterations(100);
 
 }  // namespace

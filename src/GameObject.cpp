@@ -49,8 +49,8 @@ GameObject::GameObject(GameObject* parent) : _parent(parent) {
     live.byHandle[_handle] = this;
     live.addresses.insert(this);
     Registry& registry = Registry::instance();
-    _children.countChangesIn(&registry._structure);
-    _dynamicComponents.countChangesIn(&registry._structure);
+    _children.countChangesIn(&registry._structure, this);
+    _dynamicComponents.countChangesIn(&registry._structure, this);
     if (parent != nullptr) {
         _worldTransform = parent->_worldTransform;
         parent->_children.push_back(this);
@@ -105,9 +105,16 @@ void GameObject::removeComponent(StaticBehaviour* component) {
 
 void GameObject::markDirty() {
     if (_dirty) return;
-    Registry::instance().noteSceneEvent();
+    // One note for the whole subtree: it lies in one walk segment (see TraversalOrder).
+    Registry::instance().noteSceneEvent(this);
+    markSubtreeDirty();
+}
+
+void GameObject::markSubtreeDirty() {
     _dirty = true;
-    _children.walk([](GameObject* child) { child->markDirty(); });
+    _children.walk([](GameObject* child) {
+        if (!child->_dirty) child->markSubtreeDirty();
+    });
 }
 
 void GameObject::refreshTransform(bool clearDirty) { refreshTransform(clearDirty, false); }

@@ -131,8 +131,12 @@ public:
     bool _destroyWhenRegistered = false;
     bool _destroyHard = true;
 
+    // The traversal's walk segment while this object is a root (see TraversalOrder).
+    std::uint32_t _walkSegment = ~std::uint32_t(0);
+
 private:
     void refreshTransform(bool clearDirty, bool parentChanged);
+    void markSubtreeDirty();
     // True the first time the current traversal reaches this object.
     bool firstVisit();
     template <class Slot>

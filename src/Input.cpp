@@ -89,9 +89,9 @@ void sampleInput() {
 
 std::optional<sf::Vector2i> sampleMouse(sf::Window& window) {
     previousMousePosition = mousePosition;
-    mousePosition = devices::mousePosition();
+    sf::Vector2i pos;
+    mousePosition = devices::mousePosition(window, mouseLocked ? &pos : nullptr);
     if (!mouseLocked) return std::nullopt;
-    sf::Vector2i pos = devices::windowPosition(window);
     sf::Vector2u size = devices::windowSize(window);
     sf::Vector2i centre(static_cast<int>(size.x * 0.5 - 1.0 + pos.x), static_cast<int>(size.y * 0.5 - 1.0 + pos.y));
     const bool moved = devices::moveMouse(centre);

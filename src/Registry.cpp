@@ -22,7 +22,7 @@ void Registry::requestRegistration(GameObject* object) {
 void Registry::registerAndStart() {
     std::vector<GameObject*> registered;
     _newObjects.walk([&](GameObject* object) {
-        noteSceneEvent();
+        noteSceneEvent(object);
         object->_state = 1;
         object->refreshTransform(false);
         // An object re-parented to no parent before its registration is already listed.
@@ -71,7 +71,7 @@ void Registry::destroy(GameObject* object, bool hard) {
         }
         destroy(child, hard);
     }
-    noteSceneEvent();
+    noteSceneEvent(object);
     if (object->_state >= 2) {
         std::cout << "Attempted to queue a game object for deletion that was already deleted before" << std::endl;
     } else {
@@ -92,7 +92,7 @@ void Registry::processDeletion() {
             object->_staticComponents.removeAll(component);
             retireComponent(component);
         });
-        noteSceneEvent();
+        noteSceneEvent(object);
         object->_state = 3;
         _allObjects.removeAll(object);
         if (object->_parent == nullptr) {

@@ -18,7 +18,11 @@ namespace orv {
 class Registry {
 public:
     static Registry& instance();
-    Registry() { _rootObjects.countChangesIn(&_structure); }
+    Registry() {
+        _rootObjects.countChangesIn(&_structure, nullptr);
+        _structure.listChanged = &TraversalOrder::listChanged;
+        _structure.listContext = &_traversal;
+    }
 
     // Called by the GameObject constructor: queues the object for the next registration phase.
     void requestRegistration(GameObject* object);
@@ -58,11 +62,12 @@ public:
         if (_structure.beforeChange != nullptr) _structure.beforeChange(_structure.context);  // see noteSceneEvent
         ++_traversalStamp;
     }
-    // An object became dirty or changed its registry state. A traversal that skips the state
-    // checks and refreshes of a scene known to be unchanged must hear of it first.
-    void noteSceneEvent() {
+    // An object (and, for a transform, its subtree) became dirty or changed its registry state.
+    // A traversal that skips the state checks and refreshes of a part of the scene known to be
+    // unchanged must hear of it first.
+    void noteSceneEvent(GameObject* object) {
         if (_structure.beforeChange != nullptr) _structure.beforeChange(_structure.context);
-        ++_sceneEvents;
+        _traversal.sceneEvent(object);
     }
     // The update and fixedUpdate traversals of every root object, in list order: the walks of
     // walkRoots with GameObject::update / fixedUpdate, taken from a flat copy of the tree.
@@ -79,10 +84,16 @@ public:
     WalkableList<GameObject> _deletionQueue;
     // Counts every change of _rootObjects and of the objects' child and component lists.
     ChangeCounter _structure;
-    // Counts the objects that became dirty and the registry state changes.
-    std::uint64_t _sceneEvents = 0;
 
 private:
+    // visitOnce for the traversal's own steps, which must not count as a callback's visit check.
+    bool stampVisit(unsigned& stamp) {
+        if (stamp == _traversalStamp) return false;
+        stamp = _traversalStamp;
+        return true;
+    }
+    friend class TraversalOrder;
+
     std::vector<StaticBehaviour*> _retiredComponents;
     unsigned _traversalStamp = 0;
     TraversalOrder _traversal;

@@ -1,23 +1,26 @@
 #pragma once
-// The update and fixedUpdate traversals of the whole scene, walked from a flat copy of the tree.
+// The update and fixedUpdate traversals of the whole scene, walked from flat copies of the tree.
 //
 // The recursive walk (GameObject::walkTree) reaches each object through its parent's child list
 // and each component through its object's list: pointer chasing through scattered memory. This
-// walker keeps the same walk written out as one array of steps (enter an object, children done,
-// call a component, leave the object) and replays it, doing at each step exactly what the
-// recursive walk does there: the state and visit checks on entering, the same walk counters on
-// the lists, the transform refresh on leaving. The array is rebuilt whenever a scene list changed
-// since it was written (every list notes its changes in one counter). When a callback changes a
-// list while the walk is under way, the walk goes on from that very point with the live lists,
-// as the recursive walk would, since the positions it left off at are still valid: lists being
-// walked only leave holes when entries go.
+// walker keeps the same walk written out as arrays of steps (enter an object, children done,
+// call a component, leave the object), one array per root object (a segment), and replays them,
+// doing at each step exactly what the recursive walk does there: the state and visit checks on
+// entering, the same walk counters on the lists, the transform refresh on leaving. Every scene
+// list names itself (by its object) when it changes, and every object that becomes dirty or
+// changes its registry state is named too: only the segment of the root above it is written
+// again (after a list change) or walked step by step (after an event), so a scene in which one
+// object came and one went costs about what a quiet one does. When a callback changes a list
+// while the walk is under way, the walk goes on from that very point with the live lists, as the
+// recursive walk would, since the positions it left off at are still valid: lists being walked
+// only leave holes when entries go.
 //
-// A scene in which nothing at all happened since a full walk found every object active and left
-// it clean (no object became dirty, changed its registry state or moved in the tree) needs none
-// of the per-object work: every check passes and every refresh does nothing. Such a walk only
-// makes the calls, from a list of them. The first thing a callback does that could tell the
+// A segment in which nothing at all happened since a full walk of it found every object active
+// and left it clean (no object became dirty, changed its registry state or moved in the tree)
+// needs none of the per-object work: every check passes and every refresh does nothing. Its walk
+// only makes the calls, from a list of them. The first thing a callback does that could tell the
 // difference (a change to the scene, a nested walk, a visit check) first brings the skipped work
-// up to date (visit stamps, walk counters), and the walk goes on step by step from there.
+// up to date (visit stamps, walk counters), and the rest of that walk goes step by step.
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +37,12 @@ public:
     void update(Registry& registry);
     void fixedUpdate(Registry& registry);
 
+    // From the scene lists (ChangeCounter::listChanged): the list of `owner` changed, or the root
+    // list (owner null), where `item` came or went.
+    static void listChanged(void* self, void* owner, void* item);
+    // From the registry: the object (and its subtree) became dirty or changed its registry state.
+    void sceneEvent(GameObject* object);
+
 private:
     enum Kind : std::uint32_t { kCall, kEnter, kChildrenDone, kLeave };
     struct Step {
@@ -45,26 +54,41 @@ private:
         DynamicBehaviour* component;
         std::uint32_t step;
     };
+    // The walk of one root object's subtree.
+    struct Segment {
+        GameObject* root = nullptr;  // null for a hole in the root list
+        std::vector<Step> steps;
+        std::vector<CallStep> calls;
+        std::vector<std::uint32_t> positions;  // per kEnter step: the object's position in its parent's list
+        bool stale = true;   // a list in the subtree changed since the steps were written
+        bool quiet = false;  // nothing happened in the subtree since a full walk found it all active and clean
+        bool shared = false; // the root is listed more than once: written again for every walk
+    };
 
     template <class Call>
     void walk(Registry& registry, Call call);
     template <class Call>
-    void goOnLive(Registry& registry, std::size_t callStep, Call call);
-    void rebuild(Registry& registry);
-    void add(GameObject* object, std::size_t position);
-    // Ends the call-only walk: does what it skipped up to and including the step being run.
-    static void catchUp(void* self);
+    void goOnLive(Registry& registry, std::size_t rootSlot, std::size_t callStep, Call call);
+    // Gives every slot of the root list its segment again, keeping those of the roots still there.
+    void match(Registry& registry);
+    void build(Segment& segment);
+    void add(Segment& segment, GameObject* object, std::size_t position);
+    // The segment of the root above `object`, or null (an object not yet in the scene).
+    Segment* segmentAbove(GameObject* object);
+    Segment* segmentOf(GameObject* root);
+    // The hook of every walk: notes that something happened and ends a call-only walk, doing what
+    // it skipped up to and including the step being run.
+    static void disturb(void* self);
+    void catchUp();
 
-    std::vector<Step> _steps;
-    std::vector<CallStep> _calls;
-    std::vector<std::uint32_t> _positions;  // per kEnter step: the object's position in its parent's (or the root) list
-    std::vector<std::uint32_t> _open;       // kEnter steps of the objects being walked, outermost first
-    std::uint64_t _builtFor = ~std::uint64_t(0);
-    // The structure and event counts after the last walk that found every object active and left
-    // it clean; while both still hold, walks may take the call-only road.
-    std::uint64_t _quietStructure = ~std::uint64_t(0), _quietEvents = ~std::uint64_t(0);
+    std::vector<Segment> _segments;  // one per slot of the root list
+    bool _rootsChanged = true;
+    std::vector<std::uint32_t> _open;         // kEnter steps of the objects being walked in the current segment, outermost first
+    std::vector<std::uint32_t> _quietWalked;  // segments walked call-only so far in this walk
+    std::uint64_t _disturbances = 0;
     bool _walking = false;
     bool _callsOnly = false;
+    std::size_t _segment = 0;  // the segment being walked
     std::size_t _current = 0;  // the step being run by the call-only walk
     Registry* _registry = nullptr;
 };

@@ -13,14 +13,18 @@
 namespace orv {
 
 // Counts the changes of the lists that share it; a walker that keeps positions can tell they are
-// still valid, and may ask to hear of a change just before it happens.
+// still valid, and may ask to hear of a change just before it happens, and of which list changed
+// (its owner, as the list was told) and which entry came or went (null for a compaction).
 struct ChangeCounter {
     std::uint64_t count = 0;
     void (*beforeChange)(void* context) = nullptr;
     void* context = nullptr;
-    void note() {
+    void (*listChanged)(void* context, void* owner, void* item) = nullptr;
+    void* listContext = nullptr;
+    void note(void* owner, void* item) {
         if (beforeChange != nullptr) beforeChange(context);
         ++count;
+        if (listChanged != nullptr) listChanged(listContext, owner, item);
     }
 };
 
@@ -28,11 +32,14 @@ template <typename T>
 class WalkableList {
 public:
     // Every later change of the entries or of their positions (appends, removals, compaction)
-    // is noted in the counter.
-    void countChangesIn(ChangeCounter* counter) { _counter = counter; }
+    // is noted in the counter, naming the list by its owner.
+    void countChangesIn(ChangeCounter* counter, void* owner) {
+        _counter = counter;
+        _owner = owner;
+    }
 
     void push_back(T* item) {
-        changed();
+        changed(item);
         _items.push_back(item);
         ++_count;
     }
@@ -48,7 +55,7 @@ public:
             }
         }
         if (found) {
-            changed();
+            changed(item);
             _holes = true;
             compactIfIdle();
         }
@@ -59,7 +66,7 @@ public:
     bool removeFirst(T* item) {
         auto it = std::find(_items.begin(), _items.end(), item);
         if (it == _items.end() || item == nullptr) return false;
-        changed();
+        changed(item);
         *it = nullptr;
         --_count;
         _holes = true;
@@ -116,7 +123,16 @@ public:
     }
 
     void clear() {
-        if (!_items.empty()) changed();
+        // Each entry that goes is named, as a removal names it.
+        if (_counter != nullptr && !_items.empty()) {
+            bool named = false;
+            for (T* item : _items)
+                if (item != nullptr) {
+                    changed(item);
+                    named = true;
+                }
+            if (!named) changed(nullptr);
+        }
         if (_walking > 0) {
             for (auto& slot : _items) slot = nullptr;
             _holes = true;
@@ -132,12 +148,12 @@ public:
     bool walking() const { return _walking > 0; }
 
 private:
-    void changed() {
-        if (_counter != nullptr) _counter->note();
+    void changed(T* item) {
+        if (_counter != nullptr) _counter->note(_owner, item);
     }
     void compactIfIdle() {
         if (_walking > 0 || !_holes) return;
-        changed();
+        changed(nullptr);
         _items.erase(std::remove(_items.begin(), _items.end(), nullptr), _items.end());
         _holes = false;
     }
@@ -148,6 +164,7 @@ private:
     std::size_t _count = 0;
     std::vector<T*> _items;
     ChangeCounter* _counter = nullptr;
+    void* _owner = nullptr;
 };
 
 }  // namespace orv

@@ -169,3 +169,38 @@ TEST(MeshObj, FacesOutsideTheAcceptedFormAreRejected) {
     EXPECT_FALSE(late.ok);
     EXPECT_NE(late.out.find("face index out of range in line 1"), std::string::npos);
 }
+
+// Face indices are read as "%d" reads them, whatever their length, sign or leading zeros, also
+// in the last bytes of the text (a last line with and without its newline).
+TEST(MeshObj, IndicesOfEveryLengthReadAsPercentD) {
+    const std::string head = std::string(kSquare);
+    struct Case {
+        const char* spelled;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"5", "5"},           {"56", "56"},             {"1234567", "1234567"},     {"12345678", "12345678"},
+        {"123456789", "123456789"}, {"0012345", "12345"}, {"00000009", "9"},         {"+99", "99"},
+        {"-0000007", "-7"},   {"987654321012", "987654321012"}, {"-12345678901", "-12345678901"},
+        {"7/", "7"},
+    };
+    for (const Case& c : cases) {
+        for (const char* end : {"\n", " \n", ""}) {
+            Parsed p = parse(head + "f 1/1/1 2/2/1 " + c.spelled + "/3/1" + end);
+            const std::string expected = std::string("face index out of range in line 10: ") + c.read + "/3/1 (";
+            if (std::string(c.spelled) == "7/") {
+                // "7//3/1": the texture index is missing.
+                EXPECT_NE(p.out.find("needing v,vn,vt"), std::string::npos) << p.out;
+                continue;
+            }
+            EXPECT_FALSE(p.ok) << c.spelled;
+            EXPECT_NE(p.out.find(expected), std::string::npos) << c.spelled << " printed: " << p.out;
+        }
+    }
+    // In range, the same spellings name the same vertices.
+    for (const char* end : {"\n", ""}) {
+        Parsed p = parse(head + "f 0000001/+1/00000001 +000002/2/1 00000000003/3/1" + end);
+        ASSERT_TRUE(p.ok) << p.out;
+        EXPECT_EQ(p.mesh._vertices, (std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+    }
+}

@@ -31,8 +31,10 @@ void clearRegistry() {
     }
 }
 
-// One scene driven by a seed; `flat` picks the engine's traversals or the recursive walk.
-std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent) {
+// One scene driven by a seed; `flat` picks the engine's traversals or the recursive walk. Each
+// callback changes the scene with a chance of mutationPercent; before each frame's walks,
+// `betweenFrames` changes are made outside any walk.
+std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent, int betweenFrames = 0) {
     clearRegistry();
     std::vector<std::string> log;
     std::mt19937 rng(seed);
@@ -52,10 +54,8 @@ std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent)
         return o;
     };
     auto attach = [&](GameObject* o) { o->addComponent(new RecordingComponent("c" + std::to_string(components++), &log, hook)); };
-    hook = [&](RecordingComponent& self, const std::string& slot) {
-        if (slot != "update" && slot != "fixedUpdate") return;
-        if (int(rng() % 100) >= mutationPercent) return;
-        GameObject* owner = self._owner;
+    // One change, by a component's callback or (self null) from outside any walk.
+    auto mutate = [&](GameObject* owner, RecordingComponent* self) {
         GameObject* other = pick();
         switch (rng() % 10) {
             case 0:
@@ -72,7 +72,7 @@ std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent)
                 if (other) attach(other);
                 break;
             case 5:
-                if (owner && rng() % 2) owner->removeComponent(&self);
+                if (owner && self && rng() % 2) owner->removeComponent(self);
                 break;
             case 6:
                 if (other) {
@@ -91,6 +91,11 @@ std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent)
                 break;
         }
     };
+    hook = [&](RecordingComponent& self, const std::string& slot) {
+        if (slot != "update" && slot != "fixedUpdate") return;
+        if (int(rng() % 100) >= mutationPercent) return;
+        mutate(self._owner, &self);
+    };
     for (int i = 0; i < 40; ++i) {
         GameObject* parent = (i % 4 == 0 || pool.empty()) ? nullptr : pick();
         GameObject* o = make(parent);
@@ -105,6 +110,7 @@ std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent)
         }
     };
     for (int frame = 0; frame < 60; ++frame) {
+        for (int i = 0; i < betweenFrames; ++i) mutate(pick(), nullptr);
         reg().registerAndStart();
         for (int step = 0; step < 1 + frame % 2; ++step) {
             walk(true);
@@ -139,6 +145,24 @@ TEST(SceneTraversalOrder, FlatTraversalsEqualTheRecursiveWalk) {
             ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed << ", mutations " << mutationPercent << "%";
             for (size_t i = 0; i < flat.size(); ++i)
                 ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", mutations " << mutationPercent << "%, entry " << i;
+        }
+    }
+}
+
+// Changes made between frames (outside any walk) reach only the part of the scene they touch:
+// the rest is walked from what the earlier frames wrote down, and the walks must still equal the
+// recursive walk, with and without changes inside the walks as well.
+TEST(SceneTraversalOrder, ChangesBetweenFramesEqualTheRecursiveWalk) {
+    for (int betweenFrames : {1, 3}) {
+        for (int mutationPercent : {0, 2}) {
+            for (unsigned seed = 1; seed <= 6; ++seed) {
+                const std::vector<std::string> recursive = runScene(seed, false, mutationPercent, betweenFrames);
+                const std::vector<std::string> flat = runScene(seed, true, mutationPercent, betweenFrames);
+                ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed;
+                for (size_t i = 0; i < flat.size(); ++i)
+                    ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", " << betweenFrames << " changes between frames, "
+                                                     << mutationPercent << "% in walks, entry " << i;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -99,17 +100,50 @@ bool readFloatAsTheCLibrary(const char*& p, float& out);
     return true;
 }
 
+// The leading decimal digits of the 8 bytes at p (at most 8 of them) in one go: how many there
+// are, and their value. Bytes are read in text order (little-endian loads put the first in the
+// lowest byte); a non-digit byte after the digits does not disturb them, since the subtraction
+// borrows only towards later bytes.
+[[gnu::always_inline]] inline unsigned leadingDigits(const char* p, uint64_t& value) {
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
+    const uint64_t x = chunk - 0x3030303030303030ull;
+    // A byte is a digit when x's byte is below 10: then neither x nor x + 0x76 sets its top bit.
+    const uint64_t notDigit = (x | (x + 0x7676767676767676ull)) & 0x8080808080808080ull;
+    const unsigned count = notDigit == 0 ? 8 : unsigned(__builtin_ctzll(notDigit)) / 8;
+    if (count == 0) return 0;
+    // Move the digits to the top, zeros (leading zero digits) below them, then combine pairs,
+    // fours and eights.
+    uint64_t d = x << (8 * (8 - count));
+    d = (d * 10) + (d >> 8);
+    d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    value = d;
+    return count;
+}
+
 // One "%d" from p: leading blanks, optional sign, digits. A value beyond 32 bits is clamped,
-// which the index check then rejects.
-[[gnu::always_inline]] inline bool readInt(const char*& p, long long& out) {
+// which the index check then rejects. `limit` is where the text may no longer be read 8 bytes
+// at a time.
+[[gnu::always_inline]] inline bool readInt(const char*& p, long long& out, const char* limit) {
     while (isBlank(*p)) ++p;
     const char* q = p;
     bool negative = false;
     if (*q == '+' || *q == '-') negative = *q++ == '-';
-    if (!isDigit(*q)) return false;
     long long value = 0;
-    for (; isDigit(*q); ++q) {
-        if (value < (1LL << 40)) value = value * 10 + (*q - '0');
+    uint64_t head = 0;
+    unsigned count = 0;
+    if (q + 8 <= limit && (count = leadingDigits(q, head)) < 8) {
+        // The usual index: up to seven digits, read at once.
+        if (count == 0) return false;
+        value = (long long)head;
+        q += count;
+    } else {
+        if (!isDigit(*q)) return false;
+        for (; isDigit(*q); ++q) {
+            if (value < (1LL << 40)) value = value * 10 + (*q - '0');
+        }
     }
     out = negative ? -value : value;
     p = q;
@@ -209,6 +243,7 @@ public:
     // Reads [begin, end), where end[-1] is '\n'. False (after printing why) when a face line is
     // not of the accepted form.
     bool readLines(const char* begin, const char* end) {
+        _end = end;
         for (const char* p = begin; p != end; ++p) {
             ++_lineNumber;
             _growth.at(_bytesBefore + size_t(p - begin));
@@ -249,11 +284,11 @@ private:
         long long idx[9];
         int fields = 1;
         for (int c = 0; c < 3; ++c) {
-            if (!readInt(p, idx[c * 3])) break;
+            if (!readInt(p, idx[c * 3], _end)) break;
             ++fields;
-            if (*p != '/' || !readInt(++p, idx[c * 3 + 1])) break;
+            if (*p != '/' || !readInt(++p, idx[c * 3 + 1], _end)) break;
             ++fields;
-            if (*p != '/' || !readInt(++p, idx[c * 3 + 2])) break;
+            if (*p != '/' || !readInt(++p, idx[c * 3 + 2], _end)) break;
             ++fields;
         }
         if (fields != 10) {
@@ -288,6 +323,7 @@ private:
     Growth::Start _positionsStart, _normalsStart, _texCoordsStart, _verticesStart, _indicesStart;
     size_t _lineNumber = 0;
     size_t _bytesBefore = 0;  // bytes of the earlier pieces
+    const char* _end = nullptr;  // the end of the piece being read
 };
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -380,12 +416,22 @@ void Mesh::makeTangents() {
     std::printf("Making mesh tangents...\n");
     glm::vec3 lo(0.f), hi(0.f);  // start at the origin, so the box always contains it
 
-    for (size_t tri = 0; tri + 2 < _indices.size(); tri += 3) {
+    // A vertex shared by several corners keeps the tangent its last corner (in index order)
+    // writes, so only those corners are worked out: about one in six on a closed mesh.
+    // The same pass takes the box over the corners, in the same order as ever.
+    std::vector<uint32_t> lastCorner(_tangents.size());
+    const size_t corners = _indices.size() - _indices.size() % 3;
+    for (size_t corner = 0; corner < corners; ++corner) {
+        const uint32_t id = _indices[corner];
+        lastCorner[id] = uint32_t(corner);
+        lo = glm::min(lo, _vertices[id]);
+        hi = glm::max(hi, _vertices[id]);
+    }
+
+    for (size_t tri = 0; tri < corners; tri += 3) {
         const uint32_t ids[3] = {_indices[tri], _indices[tri + 1], _indices[tri + 2]};
-        for (uint32_t id : ids) {
-            lo = glm::min(lo, _vertices[id]);
-            hi = glm::max(hi, _vertices[id]);
-        }
+        const bool last[3] = {lastCorner[ids[0]] == tri, lastCorner[ids[1]] == tri + 1, lastCorner[ids[2]] == tri + 2};
+        if (!last[0] && !last[1] && !last[2]) continue;
 
         // The frame of the first corner's normal serves the whole triangle.
         const glm::vec3 n = _normals[ids[0]];
@@ -396,6 +442,7 @@ void Mesh::makeTangents() {
         const glm::mat3 toFrame = glm::inverse(frame);
 
         for (int c = 0; c < 3; ++c) {
+            if (!last[c]) continue;
             const uint32_t here = ids[c], next = ids[(c + 1) % 3];
             const glm::vec3 edge = glm::normalize(_vertices[next] - _vertices[here]);
             const glm::vec2 dir = glm::normalize(_uvs[next] - _uvs[here]);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "input/InputTape.h"
 #include "input/KeyboardPoll.h"
 #include "input/PressLatch.h"
+#include "input/PointerQuery.h"
 #include "Time.h"
 
 namespace orv::devices {
@@ -355,19 +357,15 @@ sf::Vector2i taped(TapeStream s, Read read) {
 
 }  // namespace
 
-sf::Vector2i mousePosition() {
-    return taped(TapeStream::Mouse, [] { return sf::Mouse::getPosition(); });
+sf::Vector2i mousePosition(const sf::Window& window, sf::Vector2i* windowPos) {
+    std::optional<PointerReading> reading;
+    const sf::Vector2i mouse = taped(TapeStream::Mouse, [&] { return reading.emplace(window).desktop(); });
+    if (windowPos != nullptr) *windowPos = taped(TapeStream::WindowPlace, [&] { return reading->windowPlace(window); });
+    return mouse;
 }
 
 sf::Vector2i windowPosition(const sf::Window& window) {
-    // Asked on the engine's own connection, where a destroyed window or a lost display makes the
-    // question fail: SFML's walk up the window tree never ends then. Once the display is lost, (0, 0).
-    return taped(TapeStream::WindowPlace, [&] {
-        if (EndRequests::displayLost()) return sf::Vector2i();
-        if (std::optional<sf::Vector2i> place = queryWindowPlace(static_cast<unsigned long>(window.getSystemHandle())))
-            return *place;
-        return window.getPosition();
-    });
+    return taped(TapeStream::WindowPlace, [&] { return windowPlaceOf(window); });
 }
 
 sf::Vector2u windowSize(const sf::Window& window) {

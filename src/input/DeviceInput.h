@@ -54,7 +54,9 @@ void setOverlayHoldsInput(bool holds);
 
 std::array<bool, 101> keyboard();
 std::array<bool, 2> mouseButtons();  // 0 left, 1 right
-sf::Vector2i mousePosition();
+// The pointer's desktop position; with windowPos, then the window's position too (one pointer
+// query answers both, see PointerQuery.h).
+sf::Vector2i mousePosition(const sf::Window& window, sf::Vector2i* windowPos = nullptr);
 sf::Vector2i windowPosition(const sf::Window& window);
 sf::Vector2u windowSize(const sf::Window& window);
 // Puts the cursor somewhere (the mouse lock); a replay leaves the real cursor alone. True when

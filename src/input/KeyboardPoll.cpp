@@ -113,4 +113,22 @@ std::optional<sf::Vector2i> queryWindowPlace([[maybe_unused]] unsigned long wind
     return std::nullopt;
 }
 
+bool pollPointer([[maybe_unused]] std::uintptr_t window, [[maybe_unused]] sf::Vector2i& desktop,
+                 [[maybe_unused]] sf::Vector2i& windowOrigin) {
+#ifdef ORV_X11_KEYBOARD
+    X11Keyboard& keyboard = x11();
+    if (keyboard.display != nullptr && window != 0) {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(keyboard.display, static_cast<Window>(window), &root, &child, &rootX, &rootY, &x, &y, &mask))
+            return false;
+        desktop = sf::Vector2i(rootX, rootY);
+        windowOrigin = sf::Vector2i(rootX - x, rootY - y);
+        return true;
+    }
+#endif
+    return false;
+}
+
 }  // namespace orv

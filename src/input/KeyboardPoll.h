@@ -8,6 +8,7 @@
 // the pointer's state once per button, one pointer query answers for both.
 #include <SFML/System/Vector2.hpp>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace orv {
@@ -21,5 +22,9 @@ std::array<bool, 2> pollMouseButtons();
 // nothing without an X display. SFML's own query walks the window tree until it meets the root,
 // and never returns once the window or the connection is gone.
 std::optional<sf::Vector2i> queryWindowPlace(unsigned long window);
+// One pointer query on the window (its system handle): the pointer's desktop position, and where
+// the window's drawable area starts on the desktop (the pointer's desktop position less its
+// position in the window). False without an X display or with the pointer on another screen.
+bool pollPointer(std::uintptr_t window, sf::Vector2i& desktop, sf::Vector2i& windowOrigin);
 
 }  // namespace orv

@@ -1,0 +1,49 @@
+#include "input/PointerQuery.h"
+
+#include <SFML/Window/Mouse.hpp>
+#include <SFML/Window/Window.hpp>
+#include <cstdint>
+#include <optional>
+
+#include "EndRequests.h"
+#include "input/KeyboardPoll.h"
+
+namespace orv::devices {
+
+namespace {
+
+// Whether the window system agreed at the last check, and how many readings may trust that.
+struct Agreement {
+    bool agrees = false;
+    int trustedReadings = 0;
+};
+Agreement agreement;
+
+}  // namespace
+
+sf::Vector2i windowPlaceOf(const sf::Window& window) {
+    if (EndRequests::displayLost()) return sf::Vector2i();
+    if (std::optional<sf::Vector2i> place = queryWindowPlace(static_cast<unsigned long>(window.getSystemHandle())))
+        return *place;
+    return window.getPosition();
+}
+
+PointerReading::PointerReading(const sf::Window& window) {
+    _queried = pollPointer(static_cast<std::uintptr_t>(window.getSystemHandle()), _desktop, _origin);
+    if (!_queried) _desktop = sf::Mouse::getPosition();
+}
+
+sf::Vector2i PointerReading::windowPlace(const sf::Window& window) const {
+    if (_queried && agreement.agrees && agreement.trustedReadings > 0) {
+        --agreement.trustedReadings;
+        return _origin;
+    }
+    const sf::Vector2i place = windowPlaceOf(window);
+    if (_queried) {
+        agreement.agrees = place == _origin;
+        agreement.trustedReadings = kRecheckEvery;
+    }
+    return place;
+}
+
+}  // namespace orv::devices

@@ -1,0 +1,44 @@
+#pragma once
+// The mouse sampling reads the pointer's desktop position and, while the mouse is locked, the
+// window's position, once per frame. SFML answers them with four X round trips: a pointer query,
+// and for the window the absolute origin of its drawable area, its parent and that parent's
+// geometry (to allow for a frame a window manager may have put around it). One pointer query on
+// the window answers both where the window system agrees: it reports the pointer relative to the
+// desktop and relative to the drawable area, and without a frame around the window the drawable
+// area starts where SFML places the window.
+//
+// Whether it agrees is checked against the window's place as SFML reports it (windowPlaceOf) at the first reading and again every
+// kRecheckEvery readings (a window manager could start or change its frame later); while it does
+// not, SFML answers. Between two checks a change of frame can go unnoticed: the mouse lock then
+// re-centres on a point off by the frame's size, which does not change the movement it measures.
+#include <SFML/System/Vector2.hpp>
+
+namespace sf {
+class Window;
+}
+
+namespace orv::devices {
+
+// The window's place on the desktop as SFML's getPosition reports it, asked on the engine's own
+// connection: a destroyed window or a lost display makes the question fail, where SFML's walk up
+// the window tree never ends. Once the display is lost, (0, 0).
+sf::Vector2i windowPlaceOf(const sf::Window& window);
+
+class PointerReading {
+public:
+    // Queries the pointer (one round trip on X11).
+    explicit PointerReading(const sf::Window& window);
+    // The pointer's desktop position, as sf::Mouse::getPosition gives it.
+    sf::Vector2i desktop() const { return _desktop; }
+    // The window's position, as its getPosition gives it.
+    sf::Vector2i windowPlace(const sf::Window& window) const;
+
+    static constexpr int kRecheckEvery = 120;
+
+private:
+    sf::Vector2i _desktop;
+    sf::Vector2i _origin;
+    bool _queried = false;
+};
+
+}  // namespace orv::devices
