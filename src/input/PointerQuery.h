@@ -7,9 +7,9 @@
 // desktop and relative to the drawable area, and without a frame around the window the drawable
 // area starts where SFML places the window.
 //
-// Whether it agrees is checked against the window's place as SFML reports it (windowPlaceOf) at the first reading and again every
-// kRecheckEvery readings (a window manager could start or change its frame later); while it does
-// not, SFML answers. Between two checks a change of frame can go unnoticed: the mouse lock then
+// Whether it agrees is checked against the window's place as SFML reports it (windowPlaceOf) at
+// the first reading and again every kRecheckEvery readings (a window manager could start or
+// change its frame later); while it does not, that place answers. Between two checks a change of frame can go unnoticed: the mouse lock then
 // re-centres on a point off by the frame's size, which does not change the movement it measures.
 #include <SFML/System/Vector2.hpp>
 
