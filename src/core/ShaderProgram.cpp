@@ -95,9 +95,23 @@ std::string infoLog(GLuint object, GetIv getIv, GetLog getLog) {
     return log;
 }
 
+// A new shader of the type, compiled from the source; `compiled` says whether the driver took it.
+GLuint compileSource(GLenum type, const std::string& source, bool& compiled) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    compiled = status == GL_TRUE;
+    return shader;
+}
+
 // Compiles one file silently; 0 with the reason in `log` when it fails.
 GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::string>& files, std::string& log) {
-    std::ifstream file(path);
+    // Like the first read, only a readable regular file is opened: a FIFO would block the game.
+    std::ifstream file;
+    if (isLoadableFile(path)) file.open(path);
     if (!file.is_open()) {
         files.push_back(path);
         log = "cannot read " + path;
@@ -109,13 +123,9 @@ GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::str
         log = failure;
         return 0;
     }
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status == GL_TRUE) return shader;
+    bool compiled = false;
+    GLuint shader = compileSource(type, source, compiled);
+    if (compiled) return shader;
     log = path + ": " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
@@ -151,14 +161,9 @@ void ShaderProgram::addShader(unsigned type, const std::string& fileName) {
     std::string source = readShaderFile(getSetting("shaderDir") + fileName, &_files);
     std::cout << "Compiling shader... " << std::endl;
 
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-
-    if (status == GL_TRUE) {
+    bool compiled = false;
+    GLuint shader = compileSource(type, source, compiled);
+    if (compiled) {
         std::cout << "Shader compiled ok." << std::endl;
         if (shader != 0) _shaders.push_back(shader);
         return;
