@@ -192,7 +192,7 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
                 lua_settop(L, entry.top());
                 // Trailing strings and numbers that earlier calls left go, as after any
                 // callback; usually the top holds the tables start left, or nothing.
-                const int top = entry.top() > 0 ? lua_type(L, entry.top()) : LUA_TNONE;
+                const int top = entry.top() > kBottom ? lua_type(L, entry.top()) : LUA_TNONE;
                 if (top == LUA_TNUMBER || top == LUA_TSTRING) dropTrailingScalars(L);
                 return;
             }
