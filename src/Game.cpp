@@ -61,7 +61,12 @@ sf::VideoMode windowMode() {
     return sf::VideoMode(static_cast<unsigned>(width), static_cast<unsigned>(height), 32);
 }
 
-sf::ContextSettings contextSettings() { return sf::ContextSettings(24, 8, 3, 4, 6, sf::ContextSettings::Default, false); }
+// The render scale is configured before the window opens: on a software rasteriser it decides
+// the window's multisampling (see windowAntialiasing).
+sf::ContextSettings contextSettings() {
+    configureRenderScale(probeSoftwareRasteriser);
+    return sf::ContextSettings(24, 8, windowAntialiasing(3), 4, 6, sf::ContextSettings::Default, false);
+}
 
 void printContextInfo() {
     std::cout << "Initializing GLEW..." << std::endl;
@@ -103,7 +108,6 @@ Game::Game()
     applyDefaultGLState();
     initAudio();
     createLightsBuffer();
-    configureRenderScale();
     createPhysicsWorld();
     setVerticalSyncEnabled(getSettingInt("vsync") != 0);
     // Its destruction by another client, or the display's loss, ends the run like a close request.

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <SFML/Window/Context.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <iostream>
@@ -27,6 +29,11 @@ bool isSoftwareRasteriser(const std::string& renderer) {
     for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic"})
         if (name.find(software) != std::string::npos) return true;
     return false;
+}
+
+bool probeSoftwareRasteriser() {
+    sf::Context probe;  // current while it lives
+    return isSoftwareRasteriser(rendererName());
 }
 
 float textureAnisotropy() {

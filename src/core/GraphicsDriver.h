@@ -8,6 +8,9 @@ namespace orv {
 // Whether a GL renderer string names a software rasteriser (Mesa's llvmpipe, softpipe, swrast,
 // Windows' "GDI Generic"): the CPU shades every fragment.
 bool isSoftwareRasteriser(const std::string& renderer);
+// Whether the driver is a software rasteriser, asked before any window exists: a context of its
+// own is made for the question and dropped.
+bool probeSoftwareRasteriser();
 
 // The anisotropy textures are given: the strongest the driver offers, or 1 (off) when the driver
 // offers none or is a software rasteriser, where anisotropic filtering multiplies the cost of

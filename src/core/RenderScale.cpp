@@ -18,6 +18,7 @@ constexpr float kLowestScale = 0.25f;
 
 float fixedScale = 1.f;
 std::unique_ptr<DynamicResolution> dynamic;
+bool softwareDriver = false;
 
 // The largest grid scale not above `scale` (a hair of tolerance for float steps).
 float gridDown(float scale) {
@@ -53,8 +54,8 @@ float clampSetting(const char* key, float value, float lo, float hi) {
 
 }  // namespace
 
-DynamicResolution::DynamicResolution(float maxScale, float minScale, float targetMs)
-    : _max(maxScale), _min(minScale), _targetMs(targetMs), _scale(maxScale) {}
+DynamicResolution::DynamicResolution(float maxScale, float minScale, float targetMs, float startScale)
+    : _max(maxScale), _min(minScale), _targetMs(targetMs), _scale(std::clamp(startScale, minScale, maxScale)) {}
 
 bool DynamicResolution::addFrame(float seconds) {
     _clock += seconds;
@@ -98,26 +99,48 @@ bool DynamicResolution::addFrame(float seconds) {
     return true;
 }
 
-void configureRenderScale() {
+void configureRenderScale(bool (*softwareRasteriser)()) {
     fixedScale = 1.f;
     dynamic.reset();
+    softwareDriver = false;
     if (std::optional<float> scale = readNumber("renderScale", "1", 1.f))
         fixedScale = clampSetting("renderScale", *scale, kLowestScale, 1.f);
 
     std::optional<float> target = readNumber("targetFrameTime", "none (dynamic resolution off)", std::nanf(""));
-    if (!target || std::isnan(*target)) return;
-    if (*target <= 0.f) {
+    if (target && *target <= 0.f) {
         std::cout << "Setting \"targetFrameTime\" is not a positive time (" << *target << "), dynamic resolution off"
                   << std::endl;
-        return;
+        target.reset();
     }
+    const bool dynamicOn = target && !std::isnan(*target);
+    // Asking the driver costs a context of its own: only when the scene is drawn scaled.
+    if (softwareRasteriser != nullptr && (dynamicOn || fixedScale < 1.f)) softwareDriver = softwareRasteriser();
+    if (!dynamicOn) return;
+
     float floor = std::min(0.5f, fixedScale);
     if (std::optional<float> wanted = readNumber("minRenderScale", "0.5", 0.5f))
         floor = clampSetting("minRenderScale", *wanted, kLowestScale, fixedScale);
-    dynamic = std::make_unique<DynamicResolution>(fixedScale, floor, *target);
+    // A software rasteriser's frames cost in proportion to the pixels, and its first frames at the
+    // full size are the slowest of the run: there the scale starts at the floor and rises while
+    // frames allow, so play never meets them. Starting there also makes the driver build its
+    // shader code for the off-screen picture while the game loads, not in the first frame after
+    // the first step down (on llvmpipe that frame took seconds). Other drivers start at the top.
+    const float start = softwareDriver ? floor : fixedScale;
+    dynamic = std::make_unique<DynamicResolution>(fixedScale, floor, *target, start);
 }
 
 float renderScale() { return dynamic ? dynamic->scale() : fixedScale; }
+
+unsigned windowAntialiasing(unsigned wanted) {
+    // A software rasteriser shades and stores every sample of a multisampled window, and resolves
+    // it at each present: about a fifth of a frame at scale 0.5. When the scene is drawn scaled,
+    // it reaches the window as one stretched, single-sampled picture, and what is drawn at the
+    // window's resolution (texts, sprites, the inspector) is pixel-aligned and gains nothing from
+    // it. The dynamic resolution may come back to 1, where the scene is then drawn straight to a
+    // window without multisampling: on such a driver the frame rate matters more.
+    const bool scaled = dynamic != nullptr || fixedScale < 1.f;
+    return softwareDriver && scaled ? 0u : wanted;
+}
 
 void noteFrameTime(float seconds) {
     if (dynamic) dynamic->addFrame(seconds);

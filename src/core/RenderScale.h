@@ -30,8 +30,9 @@ public:
     static constexpr float kMemorySeconds = 60.0f;
     static constexpr float kChangedLoad = 0.5f;
 
-    // Starts at the ceiling. targetMs > 0; 0.25 <= minScale <= maxScale <= 1.
-    DynamicResolution(float maxScale, float minScale, float targetMs);
+    // Starts at startScale (clamped to the floor and ceiling; the ceiling when left out).
+    // targetMs > 0; 0.25 <= minScale <= maxScale <= 1.
+    DynamicResolution(float maxScale, float minScale, float targetMs, float startScale = 1.f);
 
     // One frame's real duration in seconds; true when the scale changed with it.
     bool addFrame(float seconds);
@@ -59,8 +60,13 @@ private:
 };
 
 // Reads "renderScale", "minRenderScale" and "targetFrameTime" from the settings (a console line
-// for each unusable value, which then takes its default or is clamped into range).
-void configureRenderScale();
+// for each unusable value, which then takes its default or is clamped into range). On a software
+// rasteriser the dynamic resolution starts at its floor: whether the driver is one is asked of
+// `softwareRasteriser` (when given) only if the scene is drawn scaled.
+void configureRenderScale(bool (*softwareRasteriser)() = nullptr);
+// The window's multisampling (SFML's antialiasing level) for the configured render scale: the
+// level wanted, or 0 on a software rasteriser when the scene is drawn scaled.
+unsigned windowAntialiasing(unsigned wanted);
 // The scale the next render pass uses: 1 draws straight to the window.
 float renderScale();
 // Tells the dynamic resolution one frame's real duration (seconds); nothing when it is off.
