@@ -60,6 +60,10 @@ const View kViews[] = {
     {"start", 0, 4, 0},
     {"lit-room", 0, 4, 32},  // down the corridor into the east room, in the flashlight
     {"exit", 0, 25, 0},
+    // The autopilot's slowest stretches: towards the mannequin in the east room, and back down
+    // the corridor from near the exit.
+    {"east-mannequin", 0, 10.6f, 23},
+    {"back-from-exit", 0.1f, 25.7f, 197},
 };
 
 const char* kFlatVertex = R"(#version 420
@@ -284,7 +288,7 @@ void BM_GameView(benchmark::State& state) {
     state.counters["scale70"] = median(lit) > 0 ? median(lit70) / median(lit) : 0.0;
 }
 BENCHMARK(BM_GameView)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
     ->ArgNames({"view", "aniso"})
     ->UseManualTime()
     ->Iterations(8)

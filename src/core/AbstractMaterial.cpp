@@ -71,6 +71,8 @@ std::vector<std::string> AbstractMaterial::shaderFiles() {
     return files;
 }
 
+std::size_t AbstractMaterial::builtProgramCount() { return builtPrograms().size(); }
+
 bool AbstractMaterial::rebuildProgramsReading(const std::string& path) {
     bool rebuilt = false, refused = false;
     for (Program* p : builtPrograms()) {

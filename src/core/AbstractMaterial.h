@@ -48,6 +48,8 @@ public:
 
     // The files every program built so far was read from (includes too), for --watch.
     static std::vector<std::string> shaderFiles();
+    // How many programs have been built so far: --watch asks for the files above only when it grows.
+    static std::size_t builtProgramCount();
     // Rebuilds every built program that reads the file (--watch). A program the driver refuses
     // keeps its old one, and the driver's log is printed. True when at least one program was
     // rebuilt and none was refused.

@@ -30,7 +30,7 @@ FileStamps stamps;
 constexpr std::chrono::milliseconds kLookEvery{100};
 std::chrono::steady_clock::time_point lastLook{};
 // How many names each cache held at the last look for new ones.
-std::size_t knownTextures = 0, knownMeshes = 0, knownSounds = 0, knownShaderFiles = 0;
+std::size_t knownTextures = 0, knownMeshes = 0, knownSounds = 0, knownPrograms = 0;
 
 // Runs a loader with its chatter ("Loading ...", "Mesh loaded and buffered") held back: a reload
 // says one line. The last line the loader said is returned, to explain a failure.
@@ -152,12 +152,19 @@ void reloadAll(AssetCache<T>& cache, const char* kind, bool pngHasDds, Adopt ado
 
 void reloadShaders() {
     const std::string dir = getSetting("shaderDir");
+    bool reloaded = false;
     for (const std::string& path : AbstractMaterial::shaderFiles()) {
         if (!stamps.changed(path)) continue;
         std::string name = path.rfind(dir, 0) == 0 ? path.substr(dir.size()) : path;
         // A refused program prints the driver's log itself.
-        if (AbstractMaterial::rebuildProgramsReading(path)) std::cout << "Reloaded shader: " << name << std::endl;
+        if (AbstractMaterial::rebuildProgramsReading(path)) {
+            std::cout << "Reloaded shader: " << name << std::endl;
+            reloaded = true;
+        }
     }
+    // A reloaded file may include files its program did not read before.
+    if (reloaded)
+        for (const std::string& path : AbstractMaterial::shaderFiles()) stamps.note(path);
 }
 
 // The stamp of a file must be taken as soon as its asset is loaded: taken at the next look, up to
@@ -179,9 +186,11 @@ void reloadChanged() {
     noteNewlyLoaded(ResourceCache::textureCache(), knownTextures);
     noteNewlyLoaded(ResourceCache::meshCache(), knownMeshes);
     noteNewlyLoaded(ResourceCache::soundCache(), knownSounds);
-    if (std::vector<std::string> files = AbstractMaterial::shaderFiles(); files.size() != knownShaderFiles) {
-        knownShaderFiles = files.size();
-        for (const std::string& path : files) stamps.note(path);
+    // A reload reads the files its program was built from; a new program may bring new ones
+    // (noting a known file changes nothing).
+    if (AbstractMaterial::builtProgramCount() != knownPrograms) {
+        knownPrograms = AbstractMaterial::builtProgramCount();
+        for (const std::string& path : AbstractMaterial::shaderFiles()) stamps.note(path);
     }
     auto now = std::chrono::steady_clock::now();
     if (now - lastLook < kLookEvery) return;
