@@ -133,7 +133,8 @@ float renderScale() { return dynamic ? dynamic->scale() : fixedScale; }
 
 unsigned windowAntialiasing(unsigned wanted) {
     // A software rasteriser shades and stores every sample of a multisampled window, and resolves
-    // it at each present: about a fifth of a frame at scale 0.5. When the scene is drawn scaled,
+    // it at each present: the stretch, the texts and the present cost about three times as much
+    // (window_multisampling_bench), a large part of a frame at 0.5. When the scene is drawn scaled,
     // it reaches the window as one stretched, single-sampled picture, and what is drawn at the
     // window's resolution (texts, sprites, the inspector) is pixel-aligned and gains nothing from
     // it. The dynamic resolution may come back to 1, where the scene is then drawn straight to a
