@@ -165,6 +165,49 @@ TEST(RenderScaleSettings, ReadWithDefaultsAndMessages) {
     }
 }
 
+// The driver question, the start of the dynamic resolution and the window's multisampling: the
+// driver is asked only when the scene is drawn scaled; on a software rasteriser the dynamic
+// resolution starts at its floor and the window goes without multisampling.
+int driverQuestions = 0;
+bool answerSoftware() { return ++driverQuestions, true; }
+bool answerHardware() { return ++driverQuestions, false; }
+
+TEST(RenderScaleSettings, SoftwareRasteriserStartsAtTheFloorWithoutWindowMultisampling) {
+    struct Case {
+        const char* renderScale;
+        const char* targetFrameTime;
+        bool software;
+        bool asked;            // whether the driver was asked
+        float scale;           // the scale of the first frame
+        unsigned antialiasing; // the window's, when 3 is wanted
+    };
+    const Case cases[] = {
+        {"", "", true, false, 1.f, 3},       // nothing scaled: as without the settings
+        {"", "", false, false, 1.f, 3},
+        {"0.5", "", true, true, 0.5f, 0},    // a fixed scale below 1
+        {"0.5", "", false, true, 0.5f, 3},
+        {"", "33", true, true, 0.5f, 0},     // dynamic: from the floor on a software rasteriser
+        {"", "33", false, true, 1.f, 3},     // ... from the top elsewhere
+        {"", "-1", true, false, 1.f, 3},     // a refused target leaves the scene unscaled
+    };
+    for (const Case& c : cases) {
+        setSetting("renderScale", c.renderScale);
+        setSetting("minRenderScale", "");
+        setSetting("targetFrameTime", c.targetFrameTime);
+        driverQuestions = 0;
+        testing::internal::CaptureStdout();
+        configureRenderScale(c.software ? answerSoftware : answerHardware);
+        testing::internal::GetCapturedStdout();
+        const std::string name = std::string(c.renderScale) + "/" + c.targetFrameTime + (c.software ? "/software" : "/gpu");
+        EXPECT_EQ(driverQuestions, c.asked ? 1 : 0) << name;
+        EXPECT_FLOAT_EQ(renderScale(), c.scale) << name;
+        EXPECT_EQ(windowAntialiasing(3), c.antialiasing) << name;
+    }
+    setSetting("renderScale", "");
+    setSetting("targetFrameTime", "");
+    configureRenderScale();
+}
+
 // ---- The engine, end to end ----
 
 std::string uniqueWindowName(const char* base) { return std::string(base) + std::to_string(getpid()); }
