@@ -110,13 +110,17 @@ void BM_WindowCall(benchmark::State& state) {
                 benchmark::DoNotOptimize(reading.windowPlace(g));
                 break;
             }
+            // The mouse lock's warp when the pointer already is where it puts it (what the lock
+            // no longer sends while the mouse is still).
+            case 7: sf::Mouse::setPosition(sf::Mouse::getPosition()); break;
         }
     }
     static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle",
-                                  "mouse + window position, SFML", "mouse + window position, one query"};
+                                  "mouse + window position, SFML", "mouse + window position, one query",
+                                  "Mouse::getPosition + setPosition to the same place"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_WindowCall)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowCall)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
