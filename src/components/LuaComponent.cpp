@@ -51,6 +51,7 @@ LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("componen
     LuaScript::installMessageHandler(_luaScript.state());
     _componentsByState[_luaScript.state()] = this;
     for (int i = 0; i < kCallbackCount; ++i) _callbackNameRefs[i] = internName(_luaScript.state(), kCallbackNames[i]);
+    _reference = _owner;
 }
 
 LuaComponent::~LuaComponent() { _componentsByState.erase(_luaScript.state()); }
@@ -84,6 +85,7 @@ void LuaComponent::start() {
     } else {
         _referenceKind = ReferenceKind::Owner;
     }
+    _reference = reference();
 }
 
 int LuaComponent::installInterface(lua_State* L) {
@@ -129,21 +131,27 @@ int LuaComponent::installInterface(lua_State* L) {
 GameObject* LuaComponent::reference() {
     switch (_referenceKind) {
         case ReferenceKind::None:
-            return nullptr;
+            _reference = nullptr;
+            break;
         case ReferenceKind::Owner:
-            return _owner;
+            _reference = _owner;
+            break;
         case ReferenceKind::Object:
-            if (GameObject* object = GameObject::fromHandle(_referenceHandle)) return object;
-            // The camera's object was deleted: follow the camera that serves now, if any;
-            // otherwise measure from the own object (the limit then suppresses nothing).
-            if (mainCamera != nullptr && mainCamera->_owner != nullptr) {
-                _referenceHandle = mainCamera->_owner->handle();
-                return mainCamera->_owner;
+            _reference = GameObject::fromHandle(_referenceHandle);
+            if (_reference == nullptr) {
+                // The camera's object was deleted: follow the camera that serves now, if any;
+                // otherwise measure from the own object (the limit then suppresses nothing).
+                if (mainCamera != nullptr && mainCamera->_owner != nullptr) {
+                    _referenceHandle = mainCamera->_owner->handle();
+                    _reference = mainCamera->_owner;
+                } else {
+                    _referenceKind = ReferenceKind::Owner;
+                    _reference = _owner;
+                }
             }
-            _referenceKind = ReferenceKind::Owner;
-            return _owner;
+            break;
     }
-    return nullptr;
+    return _reference;
 }
 
 std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const std::vector<std::string>& args) {
@@ -157,9 +165,10 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
 }
 
 // Inlined into each lifecycle slot: one call less per callback.
-[[gnu::always_inline]] inline void LuaComponent::runCallback(Callback callback) {
+[[gnu::always_inline]] inline void LuaComponent::callCallback(Callback callback) {
     // callGlobal without arguments and without collecting the drained values: this runs for
     // every script several times a frame.
+    profiler::Scope span(kCallbackSpans[callback], &_scriptName, kCallbackNames[callback]);
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     const int nameRef = _callbackNameRefs[callback];
@@ -209,21 +218,6 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
     if (status != LUA_OK) reportCallError(kCallbackNames[callback], status);
     dropTrailingScalars(L);
     if (entry.nested()) lua_settop(L, entry.base());
-}
-
-// The same call timed as a span of the profiler: out of line, so that the usual path does not
-// carry the span's set-up and its check on every way out.
-void LuaComponent::callProfiled(Callback callback) {
-    profiler::Scope span(kCallbackSpans[callback], &_scriptName, kCallbackNames[callback]);
-    runCallback(callback);
-}
-
-[[gnu::always_inline]] inline void LuaComponent::callCallback(Callback callback) {
-    if (profiler::on) [[unlikely]] {
-        callProfiled(callback);
-        return;
-    }
-    runCallback(callback);
 }
 
 void LuaComponent::onDestroy() { callCallback(kOnDestroy); }
@@ -302,8 +296,7 @@ bool LuaComponent::withinDistanceLimit() {
 }
 
 void LuaComponent::update() {
-    // An owner that is its own reference is never null here: the usual case skips the lookup.
-    if (_owner == nullptr || (_referenceKind != ReferenceKind::Owner && reference() == nullptr)) return;
+    if (_owner == nullptr || reference() == nullptr) return;
     callCallback(kUpdate);
 }
 

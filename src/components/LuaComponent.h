@@ -64,6 +64,7 @@ public:
     LuaScript _luaScript;
     std::string _scriptName;  // as given, relative to "lua/components/" (for reloads and the inspector)
     float _distanceLimitSq = FLT_MAX;
+    GameObject* _reference = nullptr;  // as last resolved by reference()
 
 private:
     // Marks an engine call into this state. Calls can nest (a script calling "callFunction" on
@@ -94,10 +95,7 @@ private:
 
     // A lifecycle callback without arguments: callGlobal's lookup, call, error block and drain.
     enum Callback { kStart, kUpdate, kFixedUpdate, kOnRender, kOnDestroy, kCallbackCount };
-    // Runs the callback, as a profiler span while the profiler is on.
     void callCallback(Callback callback);
-    void runCallback(Callback callback);
-    [[gnu::cold, gnu::noinline]] void callProfiled(Callback callback);
     // The body of start's protected call (argument 1: the component): the libraries, the object
     // methods, the globals "parent" and "nullobject" and the key table.
     static int installInterface(lua_State* L);
