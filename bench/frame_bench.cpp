@@ -3,8 +3,6 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <SFML/Window/Keyboard.hpp>
 #include <algorithm>
 #include <chrono>
@@ -14,21 +12,13 @@
 
 #include "Game.h"
 #include "Input.h"
-#include "Settings.h"
 #include "input/PointerQuery.h"
+#include "support/BenchScene.h"
 
 namespace {
 
-orv::Game& game() {
-    static orv::Game* instance = [] {
-        orv::setSetting("width", "320");
-        orv::setSetting("height", "240");
-        orv::setSetting("windowname", "bench");
-        orv::setSetting("vsync", "0");
-        return &orv::Game::instance();
-    }();
-    return *instance;
-}
+using orv::bench::game;
+using orv::bench::threadSeconds;
 
 void BM_EmptySceneFrame(benchmark::State& state) {
     orv::Game& g = game();
@@ -56,12 +46,6 @@ BENCHMARK(BM_ClearAndDisplay)->Unit(benchmark::kMicrosecond);
 // alternating which goes first, by the wall clock (the driver's threads and the X server work for
 // both) and by this thread's CPU time. The machine may be shared, so the counters are the ratios
 // of the medians of each, which a few preempted iterations do not move.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 double median(std::vector<double>& v) {
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
     return v[v.size() / 2];
@@ -126,13 +110,17 @@ void BM_WindowCall(benchmark::State& state) {
                 benchmark::DoNotOptimize(reading.windowPlace(g));
                 break;
             }
+            // The mouse lock's warp when the pointer already is where it puts it (what the lock
+            // no longer sends while the mouse is still).
+            case 7: sf::Mouse::setPosition(sf::Mouse::getPosition()); break;
         }
     }
     static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle",
-                                  "mouse + window position, SFML", "mouse + window position, one query"};
+                                  "mouse + window position, SFML", "mouse + window position, one query",
+                                  "Mouse::getPosition + setPosition to the same place"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_WindowCall)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowCall)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

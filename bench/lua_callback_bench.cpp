@@ -4,56 +4,21 @@
 // goes first, and reports engine_over_raw from the thread's CPU time of each (the machine may be
 // shared; the separate benchmarks drift apart when its load changes between them).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
-#include "GameObject.h"
-#include "Registry.h"
 #include "components/LuaComponent.h"
+#include "support/BenchScene.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using orv::bench::threadSeconds;
 
-// N started script components on N objects, run from a temporary "lua/components/" folder.
-class Scripts {
+// N started components of the script whose "update" every row calls.
+class Scripts : public orv::bench::ScriptFolder {
 public:
-    explicit Scripts(int count) {
-        std::string tmpl = (fs::temp_directory_path() / "orv-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-        _folder = tmpl;
-        fs::create_directories(_folder / "lua" / "components");
-        std::ofstream(_folder / "lua" / "components" / "bench.lua") << "local n = 0\nfunction update() n = n + 1 end\n";
-        _previous = fs::current_path();
-        fs::current_path(_folder);
-        for (int i = 0; i < count; ++i) {
-            auto* object = new orv::GameObject(nullptr);
-            auto* component = new orv::LuaComponent("bench.lua");
-            object->addComponent(component);
-            _objects.push_back(object);
-            _components.push_back(component);
-        }
-        orv::Registry::instance().registerAndStart();
-    }
-    ~Scripts() {
-        for (orv::GameObject* object : _objects) orv::Registry::instance().destroy(object, true);
-        orv::Registry::instance().processDeletion();
-        fs::current_path(_previous);
-        std::error_code ec;
-        fs::remove_all(_folder, ec);
-    }
-    const std::vector<orv::LuaComponent*>& components() const { return _components; }
-
-private:
-    fs::path _folder, _previous;
-    std::vector<orv::GameObject*> _objects;
-    std::vector<orv::LuaComponent*> _components;
+    explicit Scripts(int count)
+        : ScriptFolder(count, "bench.lua", "local n = 0\nfunction update() n = n + 1 end\n") {}
 };
 
 // The engine's callback: the component's update slot (owner and reference check, stack bound,
@@ -68,8 +33,7 @@ void BM_ComponentUpdate(benchmark::State& state) {
 // The raw library calls the callback wraps.
 void BM_RawGetGlobalPcall(benchmark::State& state) {
     Scripts scripts(static_cast<int>(state.range(0)));
-    std::vector<lua_State*> states;
-    for (orv::LuaComponent* component : scripts.components()) states.push_back(component->script().state());
+    const std::vector<lua_State*> states = scripts.states();
     for (auto _ : state)
         for (lua_State* L : states) {
             lua_getglobal(L, "update");
@@ -78,16 +42,9 @@ void BM_RawGetGlobalPcall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 void BM_UpdateVsRawRatio(benchmark::State& state) {
     Scripts scripts(1000);
-    std::vector<lua_State*> states;
-    for (orv::LuaComponent* component : scripts.components()) states.push_back(component->script().state());
+    const std::vector<lua_State*> states = scripts.states();
     auto engine = [&] {
         const double start = threadSeconds();
         for (orv::LuaComponent* component : scripts.components()) component->update();

@@ -6,24 +6,19 @@
 // both and runs them in turns; the rows with the profiler on (timing every span for the
 // inspector, no trace file) show what looking costs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Game.h"
-#include "GameObject.h"
 #include "Registry.h"
-#include "Settings.h"
 #include "components/LuaComponent.h"
+#include "support/BenchScene.h"
 #include "tools/Profiler.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using orv::bench::game;
 
 #ifdef ORV_NO_PROFILER
 constexpr const char* kBuild = "profiler not compiled in";
@@ -31,53 +26,20 @@ constexpr const char* kBuild = "profiler not compiled in";
 constexpr const char* kBuild = "profiler compiled in but off";
 #endif
 
-orv::Game& game() {
-    static orv::Game* instance = [] {
-        orv::setSetting("width", "320");
-        orv::setSetting("height", "240");
-        orv::setSetting("windowname", "bench");
-        orv::setSetting("vsync", "0");
-        return &orv::Game::instance();
-    }();
-    return *instance;
-}
-
-// N script components with the three per-frame callbacks, from a temporary folder.
-class Scripts {
+// N script components with the three per-frame callbacks. The window opens first: the engine
+// the scripts start in is the one whose frames are timed.
+class Scripts : public orv::bench::ScriptFolder {
 public:
-    explicit Scripts(int count) {
-        game();
-        std::string tmpl = (fs::temp_directory_path() / "orv-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-        _folder = tmpl;
-        fs::create_directories(_folder / "lua" / "components");
-        std::ofstream(_folder / "lua" / "components" / "busy.lua")
-            << "local n = 0\nfunction update() n = n + 1 end\nfunction fixedupdate() n = n + 1 end\n"
-               "function onrender() n = n + 1 end\n";
-        _previous = fs::current_path();
-        fs::current_path(_folder);
-        for (int i = 0; i < count; ++i) {
-            auto* object = new orv::GameObject(nullptr);
-            auto* component = new orv::LuaComponent("busy.lua");
-            object->addComponent(component);
-            _objects.push_back(object);
-            _components.push_back(component);
-        }
-        orv::Registry::instance().registerAndStart();
-    }
-    ~Scripts() {
-        for (orv::GameObject* object : _objects) orv::Registry::instance().destroy(object, true);
-        orv::Registry::instance().processDeletion();
-        fs::current_path(_previous);
-        std::error_code ec;
-        fs::remove_all(_folder, ec);
-    }
-    const std::vector<orv::LuaComponent*>& components() const { return _components; }
+    explicit Scripts(int count) : ScriptFolder(withWindow(count), "busy.lua", kSource) {}
 
 private:
-    fs::path _folder, _previous;
-    std::vector<orv::GameObject*> _objects;
-    std::vector<orv::LuaComponent*> _components;
+    static int withWindow(int count) {
+        game();
+        return count;
+    }
+    static constexpr const char* kSource =
+        "local n = 0\nfunction update() n = n + 1 end\nfunction fixedupdate() n = n + 1 end\n"
+        "function onrender() n = n + 1 end\n";
 };
 
 // One whole frame (fixed steps as the clock gives them, the render pass, presenting) of a scene of
@@ -117,8 +79,7 @@ BENCHMARK(BM_UpdateWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // Baseline: the raw library calls of those 1 000 callbacks.
 void BM_RawUpdateCalls(benchmark::State& state) {
     Scripts scripts(1000);
-    std::vector<lua_State*> states;
-    for (orv::LuaComponent* component : scripts.components()) states.push_back(component->script().state());
+    const std::vector<lua_State*> states = scripts.states();
     for (auto _ : state)
         for (lua_State* L : states) {
             lua_getglobal(L, "update");

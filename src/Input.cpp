@@ -94,7 +94,7 @@ std::optional<sf::Vector2i> sampleMouse(sf::Window& window) {
     if (!mouseLocked) return std::nullopt;
     sf::Vector2u size = devices::windowSize(window);
     sf::Vector2i centre(static_cast<int>(size.x * 0.5 - 1.0 + pos.x), static_cast<int>(size.y * 0.5 - 1.0 + pos.y));
-    const bool moved = devices::moveMouse(centre);
+    const bool moved = devices::moveMouse(centre, mousePosition);
     previousMousePosition = centre;
     // A replay moves no real pointer: then only the window system knows where it is.
     return moved ? std::optional<sf::Vector2i>(centre - pos) : std::nullopt;

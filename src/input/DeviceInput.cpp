@@ -376,9 +376,11 @@ sf::Vector2u windowSize(const sf::Window& window) {
     return sf::Vector2u(static_cast<unsigned>(v.x), static_cast<unsigned>(v.y));
 }
 
-bool moveMouse(sf::Vector2i position) {
+bool moveMouse(sf::Vector2i position, sf::Vector2i current) {
     if (currentMode == Mode::Replay) return false;
-    sf::Mouse::setPosition(position);
+    // While the mouse is locked and still, the cursor is already where the lock puts it: a warp to
+    // the same place moves nothing and makes no event, but would still be a request every frame.
+    if (position != current) sf::Mouse::setPosition(position);
     return true;
 }
 

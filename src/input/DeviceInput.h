@@ -59,8 +59,8 @@ std::array<bool, 2> mouseButtons();  // 0 left, 1 right
 sf::Vector2i mousePosition(const sf::Window& window, sf::Vector2i* windowPos = nullptr);
 sf::Vector2i windowPosition(const sf::Window& window);
 sf::Vector2u windowSize(const sf::Window& window);
-// Puts the cursor somewhere (the mouse lock); a replay leaves the real cursor alone. True when
-// the real cursor was moved.
-bool moveMouse(sf::Vector2i position);
+// Puts the cursor at `position` (the mouse lock); `current` is where the reading of this frame
+// found it. A replay leaves the real cursor alone. True when the real cursor is there now.
+bool moveMouse(sf::Vector2i position, sf::Vector2i current);
 
 }  // namespace orv::devices
