@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "GameObject.h"
@@ -56,9 +57,13 @@ struct Scene {
     // The frame in which a level is torn down and built again: every object goes, as many new
     // ones come.
     void rebuild() {
+        destroyAll();
+        build();
+    }
+    // Every object goes, through the registry's deletion phase.
+    void destroyAll() {
         for (orv::GameObject* o : objects) if (o->getParent() == nullptr) orv::Registry::instance().destroy(o, true);
         orv::Registry::instance().processDeletion();
-        build();
     }
 };
 
@@ -184,5 +189,48 @@ void BM_LevelRebuildFrameRatio(benchmark::State& state) {
     traversalVsFlat(state, [&] { s.rebuild(); });
 }
 BENCHMARK(BM_LevelRebuildFrameRatio)->Iterations(100);
+
+}  // namespace
+
+namespace {
+
+// The deletion phase of a whole level (a round restarts): the 100 roots of the 10 000-object scene
+// are destroyed and the registry's deletion phase calls onDestroy on the 30 000 components and
+// frees everything. Beside it, the raw cost of freeing as many blocks of the same sizes from a
+// vector. Each iteration builds the scene again and registers it (untimed).
+void BM_LevelDeletionRatio(benchmark::State& state) {
+    Scene& s = scene();
+    struct alignas(alignof(orv::GameObject)) ObjectBlock {
+        char bytes[sizeof(orv::GameObject)];
+    };
+    struct ComponentBlock {
+        char bytes[sizeof(EmptyComponent)];
+    };
+    double deletion = 0, raw = 0;
+    for (auto _ : state) {
+        std::vector<ObjectBlock*> objects;
+        std::vector<ComponentBlock*> components;
+        for (std::size_t i = 0; i < s.objects.size(); ++i) {
+            objects.push_back(new ObjectBlock());
+            for (int c = 0; c < 3; ++c) components.push_back(new ComponentBlock());
+        }
+        benchmark::DoNotOptimize(objects.data());
+        benchmark::DoNotOptimize(components.data());
+        double start = threadSeconds();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            for (int c = 0; c < 3; ++c) delete components[3 * i + c];
+            delete objects[i];
+        }
+        raw += threadSeconds() - start;
+        start = threadSeconds();
+        s.destroyAll();
+        deletion += threadSeconds() - start;
+        s.build();
+    }
+    state.counters["deletion_over_raw"] = deletion / raw;
+    state.counters["deletion_us"] = 1e6 * deletion / double(state.iterations());
+    state.counters["raw_us"] = 1e6 * raw / double(state.iterations());
+}
+BENCHMARK(BM_LevelDeletionRatio)->Iterations(20);
 
 }  // namespace

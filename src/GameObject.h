@@ -133,6 +133,9 @@ public:
 
     // The traversal's walk segment while this object is a root (see TraversalOrder).
     std::uint32_t _walkSegment = ~std::uint32_t(0);
+    // The object's position in the registry's list of all objects, so the deletion phase finds it
+    // without a scan.
+    std::uint32_t _registrySlot = ~std::uint32_t(0);
 
 private:
     void refreshTransform(bool clearDirty, bool parentChanged);

@@ -43,6 +43,16 @@ public:
     // From the registry: the object (and its subtree) became dirty or changed its registry state.
     void sceneEvent(GameObject* object);
 
+    // Where a root lies in the root list, as the last walk found the list: kNoSlot when it was
+    // not there or is listed more than once. Valid while rootSlotsKnown() and for as long as the
+    // list is not compacted.
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+    bool rootSlotsKnown() const { return !_rootsChanged; }
+    std::size_t rootSlot(GameObject* root) {
+        const Segment* segment = segmentOf(root);
+        return segment != nullptr && !segment->shared ? root->_walkSegment : kNoSlot;
+    }
+
 private:
     enum Kind : std::uint32_t { kCall, kEnter, kChildrenDone, kLeave };
     struct Step {

@@ -62,6 +62,20 @@ public:
         return found;
     }
 
+    // Removes the entry at `position`, where the caller keeps track of it, or every occurrence when
+    // it is not there (the list was compacted since); returns whether there was one. Without a
+    // walk in progress the hole is closed at once, so a caller removing many entries holds a walk
+    // open meanwhile (beginWalk / endWalk) to keep its positions valid and close them all in one go.
+    bool removeAt(std::size_t position, T* item) {
+        if (position >= _items.size() || _items[position] != item || item == nullptr) return removeAll(item);
+        changed(item);
+        _items[position] = nullptr;
+        --_count;
+        _holes = true;
+        compactIfIdle();
+        return true;
+    }
+
     // Removes the first occurrence only; returns whether there was one.
     bool removeFirst(T* item) {
         auto it = std::find(_items.begin(), _items.end(), item);
