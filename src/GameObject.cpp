@@ -49,8 +49,8 @@ GameObject::GameObject(GameObject* parent) : _parent(parent) {
     live.byHandle[_handle] = this;
     live.addresses.insert(this);
     Registry& registry = Registry::instance();
-    _children.countChangesIn(&registry._structure, this);
-    _dynamicComponents.countChangesIn(&registry._structure, this);
+    _children.countChangesIn(&registry._structure, this, kChildList);
+    _dynamicComponents.countChangesIn(&registry._structure, this, kComponentList);
     if (parent != nullptr) {
         _worldTransform = parent->_worldTransform;
         parent->_children.push_back(this);

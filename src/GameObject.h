@@ -131,6 +131,10 @@ public:
     bool _destroyWhenRegistered = false;
     bool _destroyHard = true;
 
+    // The lists the traversal keeps copies of name themselves by their owner and one of these.
+    static constexpr int kChildList = 0;
+    static constexpr int kComponentList = 1;
+
     // The traversal's walk segment while this object is a root (see TraversalOrder).
     std::uint32_t _walkSegment = ~std::uint32_t(0);
     // The object's position in the registry's list of all objects, so the deletion phase finds it
