@@ -29,6 +29,12 @@ struct Scene {
     std::vector<orv::DynamicBehaviour*> inWalkOrder;  // the same, in the order the traversal calls them
     Scene() { build(); }
     void build() {
+        make();
+        orv::Registry::instance().registerAndStart();
+        recordWalkOrder();
+    }
+    // The game's part of building a level: the objects and their components.
+    void make() {
         // 100 roots, each with 99 descendants in chains of three levels.
         objects.clear();
         components.clear();
@@ -49,7 +55,8 @@ struct Scene {
                 o->addComponent(component);
                 components.push_back(component);
             }
-        orv::Registry::instance().registerAndStart();
+    }
+    void recordWalkOrder() {
         orv::Registry::instance().walkRoots([this](orv::GameObject* root) {
             root->walkTree([this](orv::DynamicBehaviour* c) { inWalkOrder.push_back(c); });
         });
@@ -189,6 +196,39 @@ void BM_LevelRebuildFrameRatio(benchmark::State& state) {
     traversalVsFlat(state, [&] { s.rebuild(); });
 }
 BENCHMARK(BM_LevelRebuildFrameRatio)->Iterations(100);
+
+// The whole frame of a level rebuild as the engine's phases run it: the deletion phase taking
+// the old level (the destroy calls included), the registration phase starting the new one, and
+// the update traversal, beside the flat calls in walk order. Making the new objects and their
+// components is the game's own work and is left out (untimed). Reports frame_over_flat and the
+// phases in microseconds.
+void BM_LevelRebuildWholeFrameRatio(benchmark::State& state) {
+    Scene& s = scene();
+    double deletion = 0, registration = 0, traversal = 0, flat = 0;
+    for (auto _ : state) {
+        double start = threadSeconds();
+        s.destroyAll();
+        deletion += threadSeconds() - start;
+        s.make();
+        start = threadSeconds();
+        orv::Registry::instance().registerAndStart();
+        registration += threadSeconds() - start;
+        s.recordWalkOrder();
+        start = threadSeconds();
+        orv::Registry::instance().updateAll();
+        traversal += threadSeconds() - start;
+        start = threadSeconds();
+        for (orv::DynamicBehaviour* c : s.inWalkOrder) c->update();
+        flat += threadSeconds() - start;
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_over_flat"] = (deletion + registration + traversal) / flat;
+    state.counters["deletion_us"] = 1e6 * deletion / n;
+    state.counters["registration_us"] = 1e6 * registration / n;
+    state.counters["traversal_us"] = 1e6 * traversal / n;
+    state.counters["flat_us"] = 1e6 * flat / n;
+}
+BENCHMARK(BM_LevelRebuildWholeFrameRatio)->Iterations(50);
 
 }  // namespace
 

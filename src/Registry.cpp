@@ -121,6 +121,11 @@ void Registry::processDeletion() {
         // Children that were not queued with it (new ones) must not keep pointing at it. They
         // become root objects where they are: their world transform (the chain of local
         // transforms up to the root, as of now) becomes their local one.
+        // (Most deleted objects have none left: their children went before them.)
+        if (object->_children.empty()) {
+            destroy(object, true);
+            return;
+        }
         glm::mat4 parentWorld = object->_localTransform;
         for (GameObject* p = object->_parent; p != nullptr && GameObject::isLive(p); p = p->_parent)
             parentWorld = p->_localTransform * parentWorld;

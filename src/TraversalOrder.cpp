@@ -251,6 +251,21 @@ void TraversalOrder::match(Registry& registry) {
         }
         root->_walkSegment = static_cast<std::uint32_t>(i);
     }
+    // New roots take the storage of the walks of roots that went, so a level built again is
+    // written into arrays of about the right size instead of growing them step by step.
+    std::size_t spare = 0;
+    for (Segment& segment : _segments) {
+        if (segment.root == nullptr || segment.steps.capacity() != 0) continue;
+        while (spare < old.size() && (old[spare].root == nullptr || old[spare].steps.capacity() == 0)) ++spare;
+        if (spare == old.size()) break;
+        segment.steps.swap(old[spare].steps);
+        segment.calls.swap(old[spare].calls);
+        segment.positions.swap(old[spare].positions);
+        segment.steps.clear();
+        segment.calls.clear();
+        segment.positions.clear();
+        ++spare;
+    }
     _rootsChanged = false;
 }
 
