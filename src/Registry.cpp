@@ -25,6 +25,7 @@ void Registry::registerAndStart() {
     _newObjects.walk([&](GameObject* object) {
         noteSceneEvent(object);
         object->_state = 1;
+        GameObject::noteTransformInputChange();
         object->refreshTransform(false);
         // An object re-parented to no parent before its registration is already listed.
         if (object->_parent == nullptr && !_rootObjects.contains(object)) _rootObjects.push_back(object);
@@ -80,6 +81,7 @@ void Registry::destroy(GameObject* object, bool hard) {
         _deletionQueue.push_back(object);
     }
     object->_state = 2;
+    GameObject::noteTransformInputChange();
 }
 
 void Registry::processDeletion() {
@@ -104,6 +106,7 @@ void Registry::processDeletion() {
         });
         noteSceneEvent(object);
         object->_state = 3;
+        GameObject::noteTransformInputChange();
         const std::size_t slot = object->_registrySlot;
         const bool atSlot = slot < _allObjects.slotCount() && _allObjects.slot(slot) == object;
         firstHole = std::min(firstHole, atSlot ? slot : 0);  // found elsewhere: number them all again
@@ -134,6 +137,7 @@ void Registry::processDeletion() {
             child->_worldTransform = child->_localTransform;
             child->markDirty();
             child->_parent = nullptr;
+            GameObject::noteTransformInputChange();
             if (child->_state >= 1 && !_rootObjects.contains(child)) _rootObjects.push_back(child);
         }
         destroy(object, true);
@@ -174,6 +178,7 @@ void Registry::moveForParentChange(GameObject* object, GameObject* newParent) {
     }
     if (newParent != current && newParent != nullptr) newParent->_children.push_back(object);
     object->_parent = newParent;
+    GameObject::noteTransformInputChange();
 }
 
 void Registry::retireComponent(StaticBehaviour* component) {
