@@ -371,12 +371,28 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         _open.clear();
         // Lists change during a walk only in callbacks, and the walk goes on live after those:
         // a segment still stale here was so before the walk.
-        if (segment.stale || segment.shared) build(segment);
         std::size_t first = 0;
-        const bool callsOnly = segment.quiet && !segment.shared && _disturbances == disturbancesAtStart;
         _refreshSteps.clear();
-        if (callsOnly && !segment.noted.empty() && !prepareNoted(segment)) segment.quiet = false;
-        if (callsOnly && segment.quiet) {
+        bool fresh = false;
+        if (segment.stale || segment.shared) {
+            build(segment);
+            // Written just now, for a walk that nothing disturbed so far: when every object in
+            // it is active, the calls and the refresh of each dirty object where it is left are
+            // all the step-by-step walk would do, as for a quiet segment.
+            if (!segment.shared && _disturbances == disturbancesAtStart) {
+                fresh = true;
+                const Step* steps = segment.steps.data();
+                for (std::size_t i = 0, count = segment.steps.size(); i < count && fresh; ++i) {
+                    auto* object = static_cast<GameObject*>(steps[i].target);
+                    if (steps[i].kind == kEnter && object->_state != 1) fresh = false;
+                    if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back(static_cast<std::uint32_t>(i));
+                }
+                if (!fresh) _refreshSteps.clear();
+            }
+        }
+        const bool callsOnly = (segment.quiet || fresh) && !segment.shared && _disturbances == disturbancesAtStart;
+        if (callsOnly && !fresh && !segment.noted.empty() && !prepareNoted(segment)) segment.quiet = false;
+        if (callsOnly && (segment.quiet || fresh)) {
             _callsOnly = true;
             // The lists are not written again while the walk runs: their bounds stay in registers.
             // The dirty objects among the named ones are refreshed where they are left, between
@@ -395,7 +411,17 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                 for (; refresh != refreshEnd; ++refresh)
                     static_cast<GameObject*>(steps[*refresh].target)->refreshTransform(true);
                 _callsOnly = false;
-                _quietWalked.push_back(static_cast<std::uint32_t>(s));
+                if (fresh) {
+                    // Stamped now, as the step-by-step walk leaves them: a walk this one runs in
+                    // (a callback of a recursive walk started it) may check them next. The
+                    // objects were just read, so this costs little. Every object was active and
+                    // is clean now.
+                    for (const Step& step : segment.steps)
+                        if (step.kind == kEnter) registry.stampVisit(static_cast<GameObject*>(step.target)->_visitStamp);
+                    segment.quiet = true;
+                } else {
+                    _quietWalked.push_back(static_cast<std::uint32_t>(s));
+                }
                 continue;
             }
             // Something happened in the last call: step by step from the next step on.
