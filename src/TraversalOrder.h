@@ -28,7 +28,9 @@
 // step by step after all), and the walk makes the calls from the list and the transform refresh
 // of each dirty object among them at its place in the order, which is all the step-by-step walk
 // would have done. So a scene in which one object came and one went under existing objects costs
-// about what a quiet one does.
+// about what a quiet one does. A segment written anew for a walk that nothing disturbed so far
+// goes the same way when every object in it is active (its dirty objects are the ones refreshed),
+// and is stamped at its end, as the step-by-step walk would leave it.
 #include <cstdint>
 #include <vector>
 
