@@ -400,12 +400,21 @@ void TraversalOrder::walk(Registry& registry, Call call) {
             const std::uint32_t* refresh = _refreshSteps.data();
             const std::uint32_t* const refreshEnd = refresh + _refreshSteps.size();
             const Step* steps = segment.steps.data();
-            for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
-                for (; refresh != refreshEnd && *refresh < c->step; ++refresh)
-                    static_cast<GameObject*>(steps[*refresh].target)->refreshTransform(true);
-                _current = c->step;
-                call(c->component);
-                if (!_callsOnly) break;
+            if (refresh == refreshEnd) {
+                // Nothing to refresh (the usual quiet segment): the calls alone.
+                for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
+                    _current = c->step;
+                    call(c->component);
+                    if (!_callsOnly) break;
+                }
+            } else {
+                for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
+                    for (; refresh != refreshEnd && *refresh < c->step; ++refresh)
+                        static_cast<GameObject*>(steps[*refresh].target)->refreshTransform(true);
+                    _current = c->step;
+                    call(c->component);
+                    if (!_callsOnly) break;
+                }
             }
             if (_callsOnly) {
                 for (; refresh != refreshEnd; ++refresh)
