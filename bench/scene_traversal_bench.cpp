@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "GameObject.h"
@@ -28,6 +29,12 @@ struct Scene {
     std::vector<orv::DynamicBehaviour*> inWalkOrder;  // the same, in the order the traversal calls them
     Scene() { build(); }
     void build() {
+        make();
+        orv::Registry::instance().registerAndStart();
+        recordWalkOrder();
+    }
+    // The game's part of building a level: the objects and their components.
+    void make() {
         // 100 roots, each with 99 descendants in chains of three levels.
         objects.clear();
         components.clear();
@@ -48,7 +55,8 @@ struct Scene {
                 o->addComponent(component);
                 components.push_back(component);
             }
-        orv::Registry::instance().registerAndStart();
+    }
+    void recordWalkOrder() {
         orv::Registry::instance().walkRoots([this](orv::GameObject* root) {
             root->walkTree([this](orv::DynamicBehaviour* c) { inWalkOrder.push_back(c); });
         });
@@ -56,9 +64,13 @@ struct Scene {
     // The frame in which a level is torn down and built again: every object goes, as many new
     // ones come.
     void rebuild() {
+        destroyAll();
+        build();
+    }
+    // Every object goes, through the registry's deletion phase.
+    void destroyAll() {
         for (orv::GameObject* o : objects) if (o->getParent() == nullptr) orv::Registry::instance().destroy(o, true);
         orv::Registry::instance().processDeletion();
-        build();
     }
 };
 
@@ -184,5 +196,81 @@ void BM_LevelRebuildFrameRatio(benchmark::State& state) {
     traversalVsFlat(state, [&] { s.rebuild(); });
 }
 BENCHMARK(BM_LevelRebuildFrameRatio)->Iterations(100);
+
+// The whole frame of a level rebuild as the engine's phases run it: the deletion phase taking
+// the old level (the destroy calls included), the registration phase starting the new one, and
+// the update traversal, beside the flat calls in walk order. Making the new objects and their
+// components is the game's own work and is left out (untimed). Reports frame_over_flat and the
+// phases in microseconds.
+void BM_LevelRebuildWholeFrameRatio(benchmark::State& state) {
+    Scene& s = scene();
+    double deletion = 0, registration = 0, traversal = 0, flat = 0;
+    for (auto _ : state) {
+        double start = threadSeconds();
+        s.destroyAll();
+        deletion += threadSeconds() - start;
+        s.make();
+        start = threadSeconds();
+        orv::Registry::instance().registerAndStart();
+        registration += threadSeconds() - start;
+        s.recordWalkOrder();
+        start = threadSeconds();
+        orv::Registry::instance().updateAll();
+        traversal += threadSeconds() - start;
+        start = threadSeconds();
+        for (orv::DynamicBehaviour* c : s.inWalkOrder) c->update();
+        flat += threadSeconds() - start;
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_over_flat"] = (deletion + registration + traversal) / flat;
+    state.counters["deletion_us"] = 1e6 * deletion / n;
+    state.counters["registration_us"] = 1e6 * registration / n;
+    state.counters["traversal_us"] = 1e6 * traversal / n;
+    state.counters["flat_us"] = 1e6 * flat / n;
+}
+BENCHMARK(BM_LevelRebuildWholeFrameRatio)->Iterations(50);
+
+}  // namespace
+
+namespace {
+
+// The deletion phase of a whole level (a round restarts): the 100 roots of the 10 000-object scene
+// are destroyed and the registry's deletion phase calls onDestroy on the 30 000 components and
+// frees everything. Beside it, the raw cost of freeing as many blocks of the same sizes from a
+// vector. Each iteration builds the scene again and registers it (untimed).
+void BM_LevelDeletionRatio(benchmark::State& state) {
+    Scene& s = scene();
+    struct alignas(alignof(orv::GameObject)) ObjectBlock {
+        char bytes[sizeof(orv::GameObject)];
+    };
+    struct ComponentBlock {
+        char bytes[sizeof(EmptyComponent)];
+    };
+    double deletion = 0, raw = 0;
+    for (auto _ : state) {
+        std::vector<ObjectBlock*> objects;
+        std::vector<ComponentBlock*> components;
+        for (std::size_t i = 0; i < s.objects.size(); ++i) {
+            objects.push_back(new ObjectBlock());
+            for (int c = 0; c < 3; ++c) components.push_back(new ComponentBlock());
+        }
+        benchmark::DoNotOptimize(objects.data());
+        benchmark::DoNotOptimize(components.data());
+        double start = threadSeconds();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            for (int c = 0; c < 3; ++c) delete components[3 * i + c];
+            delete objects[i];
+        }
+        raw += threadSeconds() - start;
+        start = threadSeconds();
+        s.destroyAll();
+        deletion += threadSeconds() - start;
+        s.build();
+    }
+    state.counters["deletion_over_raw"] = deletion / raw;
+    state.counters["deletion_us"] = 1e6 * deletion / double(state.iterations());
+    state.counters["raw_us"] = 1e6 * raw / double(state.iterations());
+}
+BENCHMARK(BM_LevelDeletionRatio)->Iterations(20);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "GameObject.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <iostream>
@@ -49,8 +50,8 @@ GameObject::GameObject(GameObject* parent) : _parent(parent) {
     live.byHandle[_handle] = this;
     live.addresses.insert(this);
     Registry& registry = Registry::instance();
-    _children.countChangesIn(&registry._structure, this);
-    _dynamicComponents.countChangesIn(&registry._structure, this);
+    _children.countChangesIn(&registry._structure, this, kChildList);
+    _dynamicComponents.countChangesIn(&registry._structure, this, kComponentList);
     if (parent != nullptr) {
         _worldTransform = parent->_worldTransform;
         parent->_children.push_back(this);
@@ -104,6 +105,8 @@ void GameObject::removeComponent(StaticBehaviour* component) {
 }
 
 void GameObject::markDirty() {
+    // Also for an object already dirty: its matrices are about to change again.
+    noteTransformInputChange();
     if (_dirty) return;
     // One note for the whole subtree: it lies in one walk segment (see TraversalOrder).
     Registry::instance().noteSceneEvent(this);
@@ -123,7 +126,14 @@ void GameObject::refreshTransform(bool clearDirty, bool parentChanged) {
     // A child whose parent's world matrix was just recomputed is recomputed too, dirty or not:
     // otherwise a child refreshed earlier in the same walk would keep its parent's old matrix.
     if ((!_dirty && !parentChanged) || _state != 1) return;
-    _worldTransform = _parent != nullptr ? _parent->_worldTransform * _localTransform : _localTransform;
+    if (_worldComputedAt != s_transformInputChanges) {
+        const glm::mat4 world = _parent != nullptr ? _parent->_worldTransform * _localTransform : _localTransform;
+        if (std::memcmp(&world, &_worldTransform, sizeof world) != 0) {
+            _worldTransform = world;
+            noteTransformInputChange();  // the children's matrices follow from this one
+        }
+        _worldComputedAt = s_transformInputChanges;
+    }
     if (_traceParentChange) {
         std::cout << "Updating object that had its parent change: " << _name
                   << " parent is now: " << (_parent != nullptr ? _parent->_name : std::string("NULL")) << std::endl;

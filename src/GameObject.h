@@ -86,6 +86,14 @@ public:
 
     void markDirty();
     void refreshTransform(bool clearDirty);
+    // Counts every change that can leave a stored world matrix other than its parent's world
+    // matrix times its local one: transform writes (each starts with markDirty), re-parenting,
+    // registry state changes, and a refresh that gave a world matrix new bits. A world matrix
+    // computed since the last such change is still what a refresh would compute, bit for bit, so
+    // the refresh keeps it instead of multiplying again: a dirty object is refreshed by every
+    // refresh above it in the same walk, and a level built anew would otherwise multiply each
+    // matrix once per ancestor, after the registration computed them all already.
+    static void noteTransformInputChange() { ++s_transformInputChanges; }
 
     // Traversals called by the frame loop.
     void update();
@@ -131,8 +139,15 @@ public:
     bool _destroyWhenRegistered = false;
     bool _destroyHard = true;
 
+    // The lists the traversal keeps copies of name themselves by their owner and one of these.
+    static constexpr int kChildList = 0;
+    static constexpr int kComponentList = 1;
+
     // The traversal's walk segment while this object is a root (see TraversalOrder).
     std::uint32_t _walkSegment = ~std::uint32_t(0);
+    // The object's position in the registry's list of all objects, so the deletion phase finds it
+    // without a scan.
+    std::uint32_t _registrySlot = ~std::uint32_t(0);
 
 private:
     void refreshTransform(bool clearDirty, bool parentChanged);
@@ -142,6 +157,9 @@ private:
     template <class Slot>
     void deliver(Slot slot, CollisionInfo* info);
     std::uintptr_t _handle = 0;
+    // s_transformInputChanges when the world matrix was last computed (never, for 0).
+    std::uint64_t _worldComputedAt = 0;
+    static inline std::uint64_t s_transformInputChanges = 1;
     friend class Game;
     friend class TraversalOrder;
 };

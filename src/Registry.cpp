@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "Registry.h"
@@ -24,10 +25,12 @@ void Registry::registerAndStart() {
     _newObjects.walk([&](GameObject* object) {
         noteSceneEvent(object);
         object->_state = 1;
+        GameObject::noteTransformInputChange();
         object->refreshTransform(false);
         // An object re-parented to no parent before its registration is already listed.
         if (object->_parent == nullptr && !_rootObjects.contains(object)) _rootObjects.push_back(object);
         object->refreshTransform(false);
+        object->_registrySlot = static_cast<std::uint32_t>(_allObjects.slotCount());
         _allObjects.push_back(object);
         registered.push_back(object);
     });
@@ -78,11 +81,20 @@ void Registry::destroy(GameObject* object, bool hard) {
         _deletionQueue.push_back(object);
     }
     object->_state = 2;
+    GameObject::noteTransformInputChange();
 }
 
 void Registry::processDeletion() {
     _processingDeletion = true;
-    _deletionQueue.walk([this](GameObject* object) {
+    // The objects leave the list of all objects and the root list as holes, each taken at the
+    // position kept for it, and the holes are closed once at the end: a whole level goes in one
+    // pass instead of a scan of the list per object. The live entries and their order are the
+    // same at every moment as with removals one by one.
+    const bool rootSlotsKnown = _traversal.rootSlotsKnown();
+    _allObjects.beginWalk();
+    _rootObjects.beginWalk();
+    std::size_t firstHole = _allObjects.slotCount();
+    _deletionQueue.walk([this, rootSlotsKnown, &firstHole](GameObject* object) {
         object->_components.walk([this, object](StaticBehaviour* component) {
             if (component->_destroying) return;
             component->_destroying = true;
@@ -94,15 +106,29 @@ void Registry::processDeletion() {
         });
         noteSceneEvent(object);
         object->_state = 3;
-        _allObjects.removeAll(object);
+        GameObject::noteTransformInputChange();
+        const std::size_t slot = object->_registrySlot;
+        const bool atSlot = slot < _allObjects.slotCount() && _allObjects.slot(slot) == object;
+        firstHole = std::min(firstHole, atSlot ? slot : 0);  // found elsewhere: number them all again
+        _allObjects.removeAt(slot, object);
         if (object->_parent == nullptr) {
-            _rootObjects.removeAll(object);
+            const std::size_t rootSlot = rootSlotsKnown ? _traversal.rootSlot(object) : TraversalOrder::kNoSlot;
+            if (rootSlot != TraversalOrder::kNoSlot) {
+                _rootObjects.removeAt(rootSlot, object);
+            } else {
+                _rootObjects.removeAll(object);
+            }
         } else if (GameObject::isLive(object->_parent)) {
             object->_parent->_children.removeAll(object);
         }
         // Children that were not queued with it (new ones) must not keep pointing at it. They
         // become root objects where they are: their world transform (the chain of local
         // transforms up to the root, as of now) becomes their local one.
+        // (Most deleted objects have none left: their children went before them.)
+        if (object->_children.empty()) {
+            destroy(object, true);
+            return;
+        }
         glm::mat4 parentWorld = object->_localTransform;
         for (GameObject* p = object->_parent; p != nullptr && GameObject::isLive(p); p = p->_parent)
             parentWorld = p->_localTransform * parentWorld;
@@ -111,11 +137,17 @@ void Registry::processDeletion() {
             child->_worldTransform = child->_localTransform;
             child->markDirty();
             child->_parent = nullptr;
+            GameObject::noteTransformInputChange();
             if (child->_state >= 1 && !_rootObjects.contains(child)) _rootObjects.push_back(child);
         }
         destroy(object, true);
     });
     _deletionQueue.clear();
+    _rootObjects.endWalk();
+    _allObjects.endWalk();
+    // The objects after the first hole moved up.
+    for (std::size_t i = firstHole; i < _allObjects.slotCount(); ++i)
+        if (GameObject* object = _allObjects.slot(i)) object->_registrySlot = static_cast<std::uint32_t>(i);
     _processingDeletion = false;
     freeRetiredComponents();
 }
@@ -146,6 +178,7 @@ void Registry::moveForParentChange(GameObject* object, GameObject* newParent) {
     }
     if (newParent != current && newParent != nullptr) newParent->_children.push_back(object);
     object->_parent = newParent;
+    GameObject::noteTransformInputChange();
 }
 
 void Registry::retireComponent(StaticBehaviour* component) {

@@ -22,6 +22,7 @@ public:
         _rootObjects.countChangesIn(&_structure, nullptr);
         _structure.listChanged = &TraversalOrder::listChanged;
         _structure.listContext = &_traversal;
+        _traversal.attach(this);
     }
 
     // Called by the GameObject constructor: queues the object for the next registration phase.

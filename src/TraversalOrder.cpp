@@ -1,5 +1,7 @@
 #include "TraversalOrder.h"
 
+#include <algorithm>
+
 #include "Registry.h"
 
 namespace orv {
@@ -26,7 +28,7 @@ TraversalOrder::Segment* TraversalOrder::segmentAbove(GameObject* object) {
     return object->_state < 2 ? segmentOf(object) : nullptr;
 }
 
-void TraversalOrder::listChanged(void* self, void* owner, void* item) {
+void TraversalOrder::listChanged(void* self, void* owner, int list, void* item, ListChange change) {
     auto& order = *static_cast<TraversalOrder*>(self);
     if (owner == nullptr) {
         // The root list: positions moved, or a root came or went. A root that leaves loses its
@@ -36,11 +38,190 @@ void TraversalOrder::listChanged(void* self, void* owner, void* item) {
         if (Segment* segment = order.segmentOf(static_cast<GameObject*>(item))) segment->stale = true;
         return;
     }
-    if (Segment* segment = order.segmentAbove(static_cast<GameObject*>(owner))) segment->stale = true;
+    auto* object = static_cast<GameObject*>(owner);
+    if (order._registry != nullptr && order._registry->_processingDeletion) {
+        // What lies above an object queued for deletion may be freed already (see segmentAbove).
+        // The one change written in here is the deletion phase's own: a deleted object leaving
+        // its active parent. Both were registered before the phase, so no address in the steps
+        // can be one that a freed object left and a new object took meanwhile.
+        Segment* segment = order.segmentAbove(object);
+        if (segment == nullptr || segment->stale) return;
+        const bool leaving = list == GameObject::kChildList && change == ListChange::kErased && object->_state == 1 &&
+                             static_cast<GameObject*>(item)->_state == 3;
+        if (!leaving || order._walking || segment->shared || !order.patch(*segment, object, list, item, change))
+            segment->stale = true;
+        return;
+    }
+    // Outside the deletion phase every object above is alive. A change under an object queued
+    // for deletion is not written in: walks pass that subtree by, and its steps must stay those
+    // of the objects the deletion phase will take out with it.
+    GameObject* root = object;
+    bool underQueued = false;
+    for (;;) {
+        if (root->_state >= 2) underQueued = true;
+        if (root->_parent == nullptr) break;
+        root = root->_parent;
+    }
+    Segment* segment = order.segmentOf(root);
+    if (segment == nullptr || segment->stale) return;
+    if (underQueued || order._walking || segment->shared || !order.patch(*segment, object, list, item, change))
+        segment->stale = true;
 }
 
 void TraversalOrder::sceneEvent(GameObject* object) {
-    if (Segment* segment = segmentAbove(object)) segment->quiet = false;
+    if (Segment* segment = segmentAbove(object)) noteObject(*segment, object);
+}
+
+void TraversalOrder::noteObject(Segment& segment, GameObject* object) {
+    if (!segment.quiet) return;
+    if (!segment.noted.empty() && segment.noted.back() == object) return;
+    if (segment.noted.size() < kMaxNoted) {
+        segment.noted.push_back(object);
+    } else {
+        segment.quiet = false;
+    }
+}
+
+std::size_t TraversalOrder::findEnter(const Segment& segment, const GameObject* object, std::size_t from) {
+    const Step* steps = segment.steps.data();
+    for (std::size_t i = from, count = segment.steps.size(); i < count; ++i)
+        if (steps[i].target == object && steps[i].kind == kEnter) return i;
+    return kNoSlot;
+}
+
+bool TraversalOrder::patch(Segment& segment, GameObject* owner, int list, void* item, ListChange change) {
+    if (change != ListChange::kAppended && change != ListChange::kErased) return false;
+    const std::size_t enter = findEnter(segment, owner);
+    if (enter == kNoSlot) return false;
+    std::vector<Step>& steps = segment.steps;
+    const std::size_t leave = steps[enter].arg - 1;
+    // The owner's children lie between its kEnter and its kChildrenDone, each child's steps
+    // ending where the next one's start.
+    std::size_t childrenDone = enter + 1;
+    while (steps[childrenDone].kind == kEnter) childrenDone = steps[childrenDone].arg;
+    if (list == GameObject::kChildList) {
+        auto* child = static_cast<GameObject*>(item);
+        if (change == ListChange::kAppended) {
+            _piece.steps.clear();
+            _piece.calls.clear();
+            _piece.positions.clear();
+            // The change is told before it is made: the child's position is the list's end.
+            add(_piece, child, owner->_children.slotCount());
+            insertSteps(segment, childrenDone, _piece);
+            noteObject(segment, child);
+            return true;
+        }
+        // Erased: the child's steps go and the later siblings move up by one in the list.
+        std::size_t found = kNoSlot;
+        for (std::size_t i = enter + 1; i < childrenDone; i = steps[i].arg) {
+            if (steps[i].target != child) continue;
+            if (found != kNoSlot) return false;  // listed twice: every occurrence goes at once
+            found = i;
+        }
+        if (found == kNoSlot) return false;
+        for (std::size_t i = steps[found].arg; i < childrenDone; i = steps[i].arg) --segment.positions[i];
+        eraseSteps(segment, found, steps[found].arg);
+        return true;
+    }
+    if (change == ListChange::kAppended) {
+        _piece.steps.assign(1, {item, kCall, static_cast<std::uint32_t>(owner->_dynamicComponents.slotCount())});
+        _piece.calls.assign(1, {static_cast<DynamicBehaviour*>(item), 0});
+        _piece.positions.assign(1, 0);
+        insertSteps(segment, leave, _piece);
+        return true;
+    }
+    std::size_t found = kNoSlot;
+    for (std::size_t i = childrenDone + 1; i < leave; ++i) {
+        if (steps[i].target != item) continue;
+        if (found != kNoSlot) return false;
+        found = i;
+    }
+    if (found == kNoSlot) return false;
+    for (std::size_t i = found + 1; i < leave; ++i) --steps[i].arg;
+    eraseSteps(segment, found, found + 1);
+    return true;
+}
+
+void TraversalOrder::insertSteps(Segment& segment, std::size_t at, const Segment& piece) {
+    const auto n = static_cast<std::uint32_t>(piece.steps.size());
+    // Every object whose steps end after `at` ends n steps later.
+    for (Step& step : segment.steps)
+        if (step.kind == kEnter && step.arg > at) step.arg += n;
+    std::size_t call = segment.calls.size();
+    for (std::size_t i = 0; i < segment.calls.size(); ++i) {
+        if (segment.calls[i].step >= at) {
+            if (call == segment.calls.size()) call = i;
+            segment.calls[i].step += n;
+        }
+    }
+    segment.steps.insert(segment.steps.begin() + static_cast<std::ptrdiff_t>(at), piece.steps.begin(), piece.steps.end());
+    segment.positions.insert(segment.positions.begin() + static_cast<std::ptrdiff_t>(at), piece.positions.begin(),
+                             piece.positions.end());
+    for (std::size_t i = at; i < at + n; ++i)
+        if (segment.steps[i].kind == kEnter) segment.steps[i].arg += static_cast<std::uint32_t>(at);
+    const auto firstNew = segment.calls.insert(segment.calls.begin() + static_cast<std::ptrdiff_t>(call),
+                                               piece.calls.begin(), piece.calls.end());
+    for (auto it = firstNew; it != firstNew + static_cast<std::ptrdiff_t>(piece.calls.size()); ++it)
+        it->step += static_cast<std::uint32_t>(at);
+}
+
+void TraversalOrder::eraseSteps(Segment& segment, std::size_t from, std::size_t to) {
+    const auto n = static_cast<std::uint32_t>(to - from);
+    // Names of objects that leave the segment go with them.
+    auto& noted = segment.noted;
+    for (std::size_t i = 0; i < noted.size();) {
+        const std::size_t at = findEnter(segment, noted[i], from);
+        if (at < to) {
+            noted.erase(noted.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (Step& step : segment.steps)
+        if (step.kind == kEnter && step.arg > from) step.arg -= n;  // ancestors and later objects
+    std::size_t kept = 0;
+    for (const CallStep& c : segment.calls) {
+        if (c.step >= from && c.step < to) continue;
+        segment.calls[kept] = c;
+        if (c.step >= to) segment.calls[kept].step -= n;
+        ++kept;
+    }
+    segment.calls.resize(kept);
+    segment.steps.erase(segment.steps.begin() + static_cast<std::ptrdiff_t>(from),
+                        segment.steps.begin() + static_cast<std::ptrdiff_t>(to));
+    segment.positions.erase(segment.positions.begin() + static_cast<std::ptrdiff_t>(from),
+                            segment.positions.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+bool TraversalOrder::prepareNoted(Segment& segment) {
+    _refreshSteps.clear();
+    _notedNow.swap(segment.noted);
+    segment.noted.clear();
+    bool ok = true;
+    for (GameObject* named : _notedNow) {
+        const std::size_t enter = findEnter(segment, named);
+        if (enter == kNoSlot) {
+            ok = false;
+            break;
+        }
+        const Step* steps = segment.steps.data();
+        for (std::size_t i = enter, end = steps[enter].arg; i < end && ok; ++i) {
+            auto* object = static_cast<GameObject*>(steps[i].target);
+            // Checked in order, so the walk stops at an object queued for deletion before it
+            // reads anything below it.
+            if (steps[i].kind == kEnter && object->_state != 1) ok = false;
+            if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back(static_cast<std::uint32_t>(i));
+        }
+        if (!ok) break;
+    }
+    _notedNow.clear();
+    if (!ok) {
+        _refreshSteps.clear();
+        return false;
+    }
+    std::sort(_refreshSteps.begin(), _refreshSteps.end());
+    _refreshSteps.erase(std::unique(_refreshSteps.begin(), _refreshSteps.end()), _refreshSteps.end());
+    return true;
 }
 
 void TraversalOrder::match(Registry& registry) {
@@ -70,6 +251,21 @@ void TraversalOrder::match(Registry& registry) {
         }
         root->_walkSegment = static_cast<std::uint32_t>(i);
     }
+    // New roots take the storage of the walks of roots that went, so a level built again is
+    // written into arrays of about the right size instead of growing them step by step.
+    std::size_t spare = 0;
+    for (Segment& segment : _segments) {
+        if (segment.root == nullptr || segment.steps.capacity() != 0) continue;
+        while (spare < old.size() && (old[spare].root == nullptr || old[spare].steps.capacity() == 0)) ++spare;
+        if (spare == old.size()) break;
+        segment.steps.swap(old[spare].steps);
+        segment.calls.swap(old[spare].calls);
+        segment.positions.swap(old[spare].positions);
+        segment.steps.clear();
+        segment.calls.clear();
+        segment.positions.clear();
+        ++spare;
+    }
     _rootsChanged = false;
 }
 
@@ -80,6 +276,7 @@ void TraversalOrder::build(Segment& segment) {
     if (segment.root != nullptr) add(segment, segment.root, 0);
     segment.stale = false;
     segment.quiet = false;
+    segment.noted.clear();
 }
 
 void TraversalOrder::add(Segment& segment, GameObject* object, std::size_t position) {
@@ -174,19 +371,66 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         _open.clear();
         // Lists change during a walk only in callbacks, and the walk goes on live after those:
         // a segment still stale here was so before the walk.
-        if (segment.stale || segment.shared) build(segment);
         std::size_t first = 0;
-        if (segment.quiet && !segment.shared && _disturbances == disturbancesAtStart) {
+        _refreshSteps.clear();
+        bool fresh = false;
+        if (segment.stale || segment.shared) {
+            build(segment);
+            // Written just now, for a walk that nothing disturbed so far: when every object in
+            // it is active, the calls and the refresh of each dirty object where it is left are
+            // all the step-by-step walk would do, as for a quiet segment.
+            if (!segment.shared && _disturbances == disturbancesAtStart) {
+                fresh = true;
+                const Step* steps = segment.steps.data();
+                for (std::size_t i = 0, count = segment.steps.size(); i < count && fresh; ++i) {
+                    auto* object = static_cast<GameObject*>(steps[i].target);
+                    if (steps[i].kind == kEnter && object->_state != 1) fresh = false;
+                    if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back(static_cast<std::uint32_t>(i));
+                }
+                if (!fresh) _refreshSteps.clear();
+            }
+        }
+        const bool callsOnly = (segment.quiet || fresh) && !segment.shared && _disturbances == disturbancesAtStart;
+        if (callsOnly && !fresh && !segment.noted.empty() && !prepareNoted(segment)) segment.quiet = false;
+        if (callsOnly && (segment.quiet || fresh)) {
             _callsOnly = true;
-            // The list is not written again while the walk runs: its bounds stay in registers.
-            for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
-                _current = c->step;
-                call(c->component);
-                if (!_callsOnly) break;
+            // The lists are not written again while the walk runs: their bounds stay in registers.
+            // The dirty objects among the named ones are refreshed where they are left, between
+            // the calls before and after that step.
+            const std::uint32_t* refresh = _refreshSteps.data();
+            const std::uint32_t* const refreshEnd = refresh + _refreshSteps.size();
+            const Step* steps = segment.steps.data();
+            if (refresh == refreshEnd) {
+                // Nothing to refresh (the usual quiet segment): the calls alone.
+                for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
+                    _current = c->step;
+                    call(c->component);
+                    if (!_callsOnly) break;
+                }
+            } else {
+                for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
+                    for (; refresh != refreshEnd && *refresh < c->step; ++refresh)
+                        static_cast<GameObject*>(steps[*refresh].target)->refreshTransform(true);
+                    _current = c->step;
+                    call(c->component);
+                    if (!_callsOnly) break;
+                }
             }
             if (_callsOnly) {
+                for (; refresh != refreshEnd; ++refresh)
+                    static_cast<GameObject*>(steps[*refresh].target)->refreshTransform(true);
                 _callsOnly = false;
-                _quietWalked.push_back(static_cast<std::uint32_t>(s));
+                if (fresh) {
+                    // Stamped now, as the step-by-step walk leaves them: a walk this one runs in
+                    // (a callback of a recursive walk started it) may check them next. The
+                    // objects were just read, so this costs little. Every object was active and
+                    // is clean now.
+                    for (const Step& step : segment.steps)
+                        if (step.kind == kEnter) registry.stampVisit(static_cast<GameObject*>(step.target)->_visitStamp);
+                    segment.quiet = true;
+                } else {
+                    _quietWalked.push_back(static_cast<std::uint32_t>(s));
+                }
                 continue;
             }
             // Something happened in the last call: step by step from the next step on.
@@ -201,6 +445,8 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         // object in it is entered and left clean, with nothing happening meanwhile.
         const std::uint64_t disturbancesBefore = _disturbances;
         bool quiet = first == 0;
+        // Names taken before this walk are all seen to by it (names given during it stay).
+        if (first == 0) segment.noted.clear();
         const Step* steps = segment.steps.data();
         const std::size_t count = segment.steps.size();
         for (std::size_t i = first; i < count; ++i) {

@@ -8,9 +8,9 @@
 // doing at each step exactly what the recursive walk does there: the state and visit checks on
 // entering, the same walk counters on the lists, the transform refresh on leaving. Every scene
 // list names itself (by its object) when it changes, and every object that becomes dirty or
-// changes its registry state is named too: only the segment of the root above it is written
-// again (after a list change) or walked step by step (after an event), so a scene in which one
-// object came and one went costs about what a quiet one does. When a callback changes a list
+// changes its registry state is named too. A change made outside walks (an object or component
+// appended or erased) is written into the steps of the segment of the root above it in place;
+// other list changes mark that segment to be written again. When a callback changes a list
 // while the walk is under way, the walk goes on from that very point with the live lists, as the
 // recursive walk would, since the positions it left off at are still valid: lists being walked
 // only leave holes when entries go.
@@ -21,6 +21,16 @@
 // only makes the calls, from a list of them. The first thing a callback does that could tell the
 // difference (a change to the scene, a nested walk, a visit check) first brings the skipped work
 // up to date (visit stamps, walk counters), and the rest of that walk goes step by step.
+//
+// A segment in which only a few objects were named since (each became dirty, was registered, or
+// came into the tree) keeps that list of names instead of losing its quietness: before its walk,
+// the steps of the named objects' subtrees are checked (every object active, or the segment goes
+// step by step after all), and the walk makes the calls from the list and the transform refresh
+// of each dirty object among them at its place in the order, which is all the step-by-step walk
+// would have done. So a scene in which one object came and one went under existing objects costs
+// about what a quiet one does. A segment written anew for a walk that nothing disturbed so far
+// goes the same way when every object in it is active (its dirty objects are the ones refreshed),
+// and is stamped at its end, as the step-by-step walk would leave it.
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +47,23 @@ public:
     void update(Registry& registry);
     void fixedUpdate(Registry& registry);
 
-    // From the scene lists (ChangeCounter::listChanged): the list of `owner` changed, or the root
-    // list (owner null), where `item` came or went.
-    static void listChanged(void* self, void* owner, void* item);
+    // The registry whose scene this walks.
+    void attach(Registry* registry) { _registry = registry; }
+    // From the scene lists (ChangeCounter::listChanged): the list of `owner` (GameObject::kChildList
+    // or kComponentList) changed, or the root list (owner null), where `item` came or went.
+    static void listChanged(void* self, void* owner, int list, void* item, ListChange change);
     // From the registry: the object (and its subtree) became dirty or changed its registry state.
     void sceneEvent(GameObject* object);
+
+    // Where a root lies in the root list, as the last walk found the list: kNoSlot when it was
+    // not there or is listed more than once. Valid while rootSlotsKnown() and for as long as the
+    // list is not compacted.
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+    bool rootSlotsKnown() const { return !_rootsChanged; }
+    std::size_t rootSlot(GameObject* root) {
+        const Segment* segment = segmentOf(root);
+        return segment != nullptr && !segment->shared ? root->_walkSegment : kNoSlot;
+    }
 
 private:
     enum Kind : std::uint32_t { kCall, kEnter, kChildrenDone, kLeave };
@@ -61,7 +83,9 @@ private:
         std::vector<CallStep> calls;
         std::vector<std::uint32_t> positions;  // per kEnter step: the object's position in its parent's list
         bool stale = true;   // a list in the subtree changed since the steps were written
-        bool quiet = false;  // nothing happened in the subtree since a full walk found it all active and clean
+        bool quiet = false;  // nothing happened in the subtree since a full walk found it all active and clean,
+                             // but to the objects named in `noted`
+        std::vector<GameObject*> noted;
         bool shared = false; // the root is listed more than once: written again for every walk
     };
 
@@ -73,6 +97,16 @@ private:
     void match(Registry& registry);
     void build(Segment& segment);
     void add(Segment& segment, GameObject* object, std::size_t position);
+    // Writes an append or erasure made outside walks into the segment's steps; false when the
+    // change is not one that can be written in (the segment must then be written again).
+    bool patch(Segment& segment, GameObject* owner, int list, void* item, ListChange change);
+    void insertSteps(Segment& segment, std::size_t at, const Segment& piece);
+    void eraseSteps(Segment& segment, std::size_t from, std::size_t to);
+    static std::size_t findEnter(const Segment& segment, const GameObject* object, std::size_t from = 0);
+    void noteObject(Segment& segment, GameObject* object);
+    // For a quiet segment with named objects: checks their subtrees and lists the steps where a
+    // dirty object is left (_refreshSteps); false when one of them is not active.
+    bool prepareNoted(Segment& segment);
     // The segment of the root above `object`, or null (an object not yet in the scene).
     Segment* segmentAbove(GameObject* object);
     Segment* segmentOf(GameObject* root);
@@ -91,6 +125,10 @@ private:
     std::size_t _segment = 0;  // the segment being walked
     std::size_t _current = 0;  // the step being run by the call-only walk
     Registry* _registry = nullptr;
+    std::vector<std::uint32_t> _refreshSteps;  // see prepareNoted
+    std::vector<GameObject*> _notedNow;        // the names prepareNoted works through
+    Segment _piece;                            // the steps of a subtree being inserted
+    static constexpr std::size_t kMaxNoted = 8;
 };
 
 }  // namespace orv

@@ -167,6 +167,25 @@ TEST(SceneTraversalOrder, ChangesBetweenFramesEqualTheRecursiveWalk) {
     }
 }
 
+// Many changes between frames: objects made under existing ones, destroyed, moved and given or
+// relieved of components, more of them in one root's subtree than the walk keeps by name. Each
+// is written into the walks kept from earlier frames, and the walks must still equal the
+// recursive walk.
+TEST(SceneTraversalOrder, ManyChangesBetweenFramesEqualTheRecursiveWalk) {
+    for (int betweenFrames : {6, 12, 25}) {
+        for (int mutationPercent : {0, 3}) {
+            for (unsigned seed = 11; seed <= 14; ++seed) {
+                const std::vector<std::string> recursive = runScene(seed, false, mutationPercent, betweenFrames);
+                const std::vector<std::string> flat = runScene(seed, true, mutationPercent, betweenFrames);
+                ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed;
+                for (size_t i = 0; i < flat.size(); ++i)
+                    ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", " << betweenFrames << " changes between frames, "
+                                                     << mutationPercent << "% in walks, entry " << i;
+            }
+        }
+    }
+}
+
 // A walk started from inside a callback of the engine's traversal takes the recursive road and
 // leaves the outer walk as the recursive walk leaves it (objects the inner walk reached count as
 // visited).
