@@ -11,22 +11,16 @@
 #include "GameObject.h"
 #include "RecordingComponent.h"
 #include "Registry.h"
+#include "RegistryReset.h"
 
 using namespace orv;
 using orv::test::RecordingComponent;
+using orv::test::clearRegistry;
 
 namespace {
 
 Registry& reg() { return Registry::instance(); }
 
-void clearRegistry() {
-    for (int i = 0; i < 3; ++i) {
-        reg().registerAndStart();
-        for (GameObject* root : reg()._rootObjects.snapshot())
-            if (root->_state == 1) reg().destroy(root, true);
-        reg().processDeletion();
-    }
-}
 
 std::vector<std::string> names(const std::vector<GameObject*>& objects) {
     std::vector<std::string> out;

@@ -14,22 +14,16 @@
 #include "GameObject.h"
 #include "RecordingComponent.h"
 #include "Registry.h"
+#include "RegistryReset.h"
 
 using namespace orv;
 using orv::test::RecordingComponent;
+using orv::test::clearRegistry;
 
 namespace {
 
 Registry& reg() { return Registry::instance(); }
 
-void clearRegistry() {
-    for (int i = 0; i < 3; ++i) {
-        reg().registerAndStart();
-        for (GameObject* root : reg()._rootObjects.snapshot())
-            if (root->_state == 1) reg().destroy(root, true);
-        reg().processDeletion();
-    }
-}
 
 // One scene driven by a seed; `flat` picks the engine's traversals or the recursive walk. Each
 // callback changes the scene with a chance of mutationPercent; before each frame's walks,
