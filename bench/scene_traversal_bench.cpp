@@ -11,8 +11,11 @@
 
 #include "GameObject.h"
 #include "Registry.h"
+#include "support/BenchScene.h"
 
 namespace {
+
+using orv::bench::threadSeconds;
 
 class EmptyComponent : public orv::DynamicBehaviour {
 public:
@@ -119,12 +122,6 @@ void BM_FlatVirtualCallsInWalkOrder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_FlatVirtualCallsInWalkOrder)->Unit(benchmark::kMicrosecond);
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
 
 // Times the update traversal and the flat calls in walk order in every iteration, alternating
 // which goes first, by the thread's CPU time (the machine may be shared), after `change` made the

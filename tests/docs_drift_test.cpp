@@ -88,13 +88,6 @@ end
 for name in pairs(_G) do before[name] = true end
 )LUA";
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 EngineNames engineNames() {
     EngineNames names;
     GameFolder game;

@@ -56,11 +56,10 @@ std::vector<Step> readSteps(const std::string& markdown) {
     return steps;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
+// A block's lines, blank ones left out.
+std::vector<std::string> nonEmptyLinesOf(const std::string& text) {
+    std::vector<std::string> lines = linesOf(text);
+    std::erase(lines, std::string());
     return lines;
 }
 
@@ -91,7 +90,7 @@ TEST(Walkthrough, EveryStepRunsAsWritten) {
         for (const Block& block : step.blocks) {
             std::smatch m;
             if (block.info == "sh") {
-                for (const std::string& command : linesOf(block.text)) {
+                for (const std::string& command : nonEmptyLinesOf(block.text)) {
                     if (command.rfind("orv --new ", 0) != 0) continue;
                     EngineRun run = runOrv(home.path(), command.substr(4), home.path() + "/new");
                     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -104,7 +103,7 @@ TEST(Walkthrough, EveryStepRunsAsWritten) {
                 ASSERT_TRUE(made);
                 addToInit(game / m.str(1), block.text);
             } else if (block.info == "console") {
-                for (const std::string& line : linesOf(block.text)) expected.push_back(line);
+                for (const std::string& line : nonEmptyLinesOf(block.text)) expected.push_back(line);
             }
         }
         if (expected.empty()) continue;

@@ -48,13 +48,6 @@ end)");
     game.component("count.lua", kCounter);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // The lines a game script printed ("[count] ..."), in order, without the process id.
 std::vector<std::string> countLines(const std::string& text) {
     std::vector<std::string> out;

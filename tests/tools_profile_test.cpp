@@ -103,13 +103,6 @@ bool nestedIn(const std::vector<Span>& spans, const std::string& inner, const st
     return true;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 }  // namespace
 
 TEST(Profile, TraceHoldsTheFrameLoopsSpansAndTheScriptCallbacks) {

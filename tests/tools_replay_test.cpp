@@ -91,13 +91,6 @@ function fixedupdate()
 end
 )LUA";
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 void expectSameLines(const EngineRun& recorded, const EngineRun& replayed) {
     std::vector<std::string> a = linesOf(recorded.out), b = linesOf(replayed.out);
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "first difference at line " << i + 1;

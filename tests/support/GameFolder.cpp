@@ -29,11 +29,16 @@ std::string shellQuote(const std::string& s) { return "'" + s + "'"; }
 
 std::string sourceDir() { return ORV_SOURCE_DIR; }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 int EngineRun::countLines(const std::string& line) const {
     int count = 0;
-    std::istringstream in(out);
-    std::string current;
-    while (std::getline(in, current))
+    for (const std::string& current : linesOf(out))
         if (current == line) ++count;
     return count;
 }

@@ -4,6 +4,7 @@
 #include <future>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -16,6 +17,9 @@ struct EngineRun {
     int countLines(const std::string& line) const;
     bool hasLine(const std::string& line) const { return countLines(line) > 0; }
 };
+
+// The lines of a text (a run's output), without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
 
 class GameFolder {
 public:
