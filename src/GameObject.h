@@ -86,6 +86,18 @@ public:
 
     void markDirty();
     void refreshTransform(bool clearDirty);
+    // The refresh of a dirty object where a walk leaves it, after every object below it was left
+    // (and refreshed where dirty) in the same walk: while its world matrix is still what a refresh
+    // computes (see noteTransformInputChange) the objects below are clean and their matrices
+    // follow from it unchanged, so the refresh of the subtree only clears its flag. Otherwise
+    // refreshTransform(true).
+    void refreshLeft() {
+        if (_worldComputedAt == s_transformInputChanges && _state == 1 && !_traceParentChange) {
+            _dirty = false;
+            return;
+        }
+        refreshTransform(true);
+    }
     // Counts every change that can leave a stored world matrix other than its parent's world
     // matrix times its local one: transform writes (each starts with markDirty), re-parenting,
     // registry state changes, and a refresh that gave a world matrix new bits. A world matrix
@@ -116,10 +128,14 @@ public:
     // object's first two cache lines (see alignas above); the rest is read less often.
     int _state = 0;  // 0 new, 1 active, 2 queued for deletion, 3 deleted
     bool _dirty = true;
+    // Re-parenting trace, off unless a debugger or test switches it on (read by every refresh).
+    bool _traceParentChange = false;
 
 private:
     // Traversal stamp: an object re-parented during a traversal is not visited twice by it.
     unsigned _visitStamp = 0;
+    // s_transformInputChanges when the world matrix was last computed (never, for 0).
+    std::uint64_t _worldComputedAt = 0;
 
 public:
     WalkableList<GameObject> _children;
@@ -132,8 +148,6 @@ public:
     std::string _name;
     bool _active = true;
     bool _keepOnSoftDestroy = false;
-    // Re-parenting trace, off unless a debugger or test switches it on.
-    bool _traceParentChange = false;
     // Set when an ancestor was destroyed while this object was still new: it is destroyed right
     // after its registration, so a subtree never outlives the parent that was destroyed.
     bool _destroyWhenRegistered = false;
@@ -157,8 +171,6 @@ private:
     template <class Slot>
     void deliver(Slot slot, CollisionInfo* info);
     std::uintptr_t _handle = 0;
-    // s_transformInputChanges when the world matrix was last computed (never, for 0).
-    std::uint64_t _worldComputedAt = 0;
     static inline std::uint64_t s_transformInputChanges = 1;
     friend class Game;
     friend class TraversalOrder;

@@ -49,6 +49,8 @@ void Registry::registerAndStart() {
     for (GameObject* object : registered) {
         if (object->_destroyWhenRegistered && object->_state == 1) destroy(object, object->_destroyHard);
     }
+    // The walks of the new roots are written now, while their objects were just read.
+    if (!registered.empty()) _traversal.prepare(*this);
 }
 
 void Registry::destroy(GameObject* object, bool hard) {

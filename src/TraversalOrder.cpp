@@ -147,6 +147,8 @@ void TraversalOrder::insertSteps(Segment& segment, std::size_t at, const Segment
     // Every object whose steps end after `at` ends n steps later.
     for (Step& step : segment.steps)
         if (step.kind == kEnter && step.arg > at) step.arg += n;
+    for (RefreshStep& leave : segment.pending)
+        if (leave.step >= at) leave.step += n;
     std::size_t call = segment.calls.size();
     for (std::size_t i = 0; i < segment.calls.size(); ++i) {
         if (segment.calls[i].step >= at) {
@@ -179,6 +181,13 @@ void TraversalOrder::eraseSteps(Segment& segment, std::size_t from, std::size_t 
     }
     for (Step& step : segment.steps)
         if (step.kind == kEnter && step.arg > from) step.arg -= n;  // ancestors and later objects
+    std::size_t keptPending = 0;
+    for (RefreshStep leave : segment.pending) {
+        if (leave.step >= from && leave.step < to) continue;
+        if (leave.step >= to) leave.step -= n;
+        segment.pending[keptPending++] = leave;
+    }
+    segment.pending.resize(keptPending);
     std::size_t kept = 0;
     for (const CallStep& c : segment.calls) {
         if (c.step >= from && c.step < to) continue;
@@ -194,7 +203,6 @@ void TraversalOrder::eraseSteps(Segment& segment, std::size_t from, std::size_t 
 }
 
 bool TraversalOrder::prepareNoted(Segment& segment) {
-    _refreshSteps.clear();
     _notedNow.swap(segment.noted);
     segment.noted.clear();
     bool ok = true;
@@ -210,7 +218,7 @@ bool TraversalOrder::prepareNoted(Segment& segment) {
             // Checked in order, so the walk stops at an object queued for deletion before it
             // reads anything below it.
             if (steps[i].kind == kEnter && object->_state != 1) ok = false;
-            if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back(static_cast<std::uint32_t>(i));
+            if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back({object, static_cast<std::uint32_t>(i)});
         }
         if (!ok) break;
     }
@@ -277,6 +285,35 @@ void TraversalOrder::build(Segment& segment) {
     segment.stale = false;
     segment.quiet = false;
     segment.noted.clear();
+    segment.pending.clear();
+}
+
+void TraversalOrder::prepare(Registry& registry) {
+    // Never under a walk: the steps must not be rewritten under a walk in progress.
+    if (_walking || registry._rootObjects.walking()) return;
+    if (_rootsChanged) match(registry);
+    for (Segment& segment : _segments) {
+        if (segment.root == nullptr || !segment.stale || segment.shared) continue;
+        build(segment);
+        // Every object active: from here on the segment is quiet, as after a full walk that left
+        // the objects listed in `pending` dirty. What happens in it before the walk is noted as
+        // in any quiet segment.
+        bool active = true;
+        const Step* steps = segment.steps.data();
+        for (std::size_t i = 0, count = segment.steps.size(); i < count; ++i) {
+            auto* object = static_cast<GameObject*>(steps[i].target);
+            if (steps[i].kind == kEnter && object->_state != 1) {
+                active = false;
+                break;
+            }
+            if (steps[i].kind == kLeave && object->_dirty) segment.pending.push_back({object, static_cast<std::uint32_t>(i)});
+        }
+        if (!active) {
+            segment.pending.clear();  // walked step by step, which refreshes every dirty object
+            continue;
+        }
+        segment.quiet = true;
+    }
 }
 
 void TraversalOrder::add(Segment& segment, GameObject* object, std::size_t position) {
@@ -345,7 +382,10 @@ template <class Call>
 void TraversalOrder::walk(Registry& registry, Call call) {
     // A walk started from inside a callback of this one takes the recursive road: the steps
     // must not be rewritten under the walk in progress.
-    if (_walking) {
+    // So does one started from a callback of the recursive walk over the roots: the objects it
+    // reaches must count as visited when the outer walk goes on, which only a walk that stamps
+    // each object gives.
+    if (_walking || registry._rootObjects.walking()) {
         registry.walkRoots([&](GameObject* root) { root->walkTree(call); });
         return;
     }
@@ -374,7 +414,11 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         std::size_t first = 0;
         _refreshSteps.clear();
         bool fresh = false;
+        // The refreshes prepare left for this walk: whichever way the walk goes, it sees to them.
+        _refreshSteps.swap(segment.pending);
+        segment.pending.clear();
         if (segment.stale || segment.shared) {
+            _refreshSteps.clear();
             build(segment);
             // Written just now, for a walk that nothing disturbed so far: when every object in
             // it is active, the calls and the refresh of each dirty object where it is left are
@@ -385,7 +429,7 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                 for (std::size_t i = 0, count = segment.steps.size(); i < count && fresh; ++i) {
                     auto* object = static_cast<GameObject*>(steps[i].target);
                     if (steps[i].kind == kEnter && object->_state != 1) fresh = false;
-                    if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back(static_cast<std::uint32_t>(i));
+                    if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back({object, static_cast<std::uint32_t>(i)});
                 }
                 if (!fresh) _refreshSteps.clear();
             }
@@ -395,11 +439,10 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         if (callsOnly && (segment.quiet || fresh)) {
             _callsOnly = true;
             // The lists are not written again while the walk runs: their bounds stay in registers.
-            // The dirty objects among the named ones are refreshed where they are left, between
-            // the calls before and after that step.
-            const std::uint32_t* refresh = _refreshSteps.data();
-            const std::uint32_t* const refreshEnd = refresh + _refreshSteps.size();
-            const Step* steps = segment.steps.data();
+            // The dirty objects among the named ones (and those prepare listed) are refreshed
+            // where they are left, between the calls before and after that step.
+            const RefreshStep* refresh = _refreshSteps.data();
+            const RefreshStep* const refreshEnd = refresh + _refreshSteps.size();
             if (refresh == refreshEnd) {
                 // Nothing to refresh (the usual quiet segment): the calls alone.
                 for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
@@ -408,17 +451,27 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                     if (!_callsOnly) break;
                 }
             } else {
-                for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
-                    for (; refresh != refreshEnd && *refresh < c->step; ++refresh)
-                        static_cast<GameObject*>(steps[*refresh].target)->refreshTransform(true);
+                // The calls up to each refresh, then the refresh: one comparison per call.
+                const CallStep* c = segment.calls.data();
+                const CallStep* const end = c + segment.calls.size();
+                for (; refresh != refreshEnd && _callsOnly; ++refresh) {
+                    for (const std::uint32_t bound = refresh->step; c != end && c->step < bound; ++c) {
+                        _current = c->step;
+                        call(c->component);
+                        if (!_callsOnly) break;
+                    }
+                    if (!_callsOnly) break;
+                    // A level built anew has an object to refresh every few calls: ask for the
+                    // ones a little ahead while the calls run.
+                    if (refreshEnd - refresh > kRefreshAhead) __builtin_prefetch(refresh[kRefreshAhead].object, 1);
+                    refresh->object->refreshLeft();
+                }
+                for (; c != end && _callsOnly; ++c) {
                     _current = c->step;
                     call(c->component);
-                    if (!_callsOnly) break;
                 }
             }
             if (_callsOnly) {
-                for (; refresh != refreshEnd; ++refresh)
-                    static_cast<GameObject*>(steps[*refresh].target)->refreshTransform(true);
                 _callsOnly = false;
                 if (fresh) {
                     // Stamped now, as the step-by-step walk leaves them: a walk this one runs in
@@ -445,8 +498,14 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         // object in it is entered and left clean, with nothing happening meanwhile.
         const std::uint64_t disturbancesBefore = _disturbances;
         bool quiet = first == 0;
-        // Names taken before this walk are all seen to by it (names given during it stay).
-        if (first == 0) segment.noted.clear();
+        // Names taken before this walk are all seen to by it (names given during it stay). The
+        // segment is quiet again only if this walk finds it so: a quiet segment walked step by
+        // step (the walk was disturbed before it) that kept its quietness without its names would
+        // next be walked call-only past what they named (an object not yet registered, say).
+        if (first == 0) {
+            segment.noted.clear();
+            segment.quiet = false;
+        }
         const Step* steps = segment.steps.data();
         const std::size_t count = segment.steps.size();
         for (std::size_t i = first; i < count; ++i) {
@@ -481,7 +540,7 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                     auto* object = static_cast<GameObject*>(step.target);
                     object->_dynamicComponents.endWalk();
                     _open.pop_back();
-                    if (object->_dirty) object->refreshTransform(true);  // a clean object's refresh does nothing
+                    if (object->_dirty) object->refreshLeft();  // a clean object's refresh does nothing
                     break;
                 }
             }

@@ -31,6 +31,12 @@
 // about what a quiet one does. A segment written anew for a walk that nothing disturbed so far
 // goes the same way when every object in it is active (its dirty objects are the ones refreshed),
 // and is stamped at its end, as the step-by-step walk would leave it.
+//
+// The registration phase writes the segments of the roots it brought in (prepare) instead of
+// leaving them to the next walk: a level built anew is walked in its first frame as a quiet scene
+// is, the objects that registered dirty refreshed where they are left. While nothing that feeds
+// transforms changed since an object's world matrix was computed, its refresh there only clears
+// its flag: the objects below it were left (and refreshed) before it.
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +60,9 @@ public:
     static void listChanged(void* self, void* owner, int list, void* item, ListChange change);
     // From the registry: the object (and its subtree) became dirty or changed its registry state.
     void sceneEvent(GameObject* object);
+    // From the registry, at the end of a registration phase that brought objects in: writes the
+    // segments that lists changed since (the new roots') for the next walk.
+    void prepare(Registry& registry);
 
     // Where a root lies in the root list, as the last walk found the list: kNoSlot when it was
     // not there or is listed more than once. Valid while rootSlotsKnown() and for as long as the
@@ -76,6 +85,13 @@ private:
         DynamicBehaviour* component;
         std::uint32_t step;
     };
+    // A dirty object to refresh where a call-only walk leaves it (its kLeave step).
+    struct RefreshStep {
+        GameObject* object;
+        std::uint32_t step;
+        bool operator<(const RefreshStep& other) const { return step < other.step; }
+        bool operator==(const RefreshStep& other) const { return step == other.step; }
+    };
     // The walk of one root object's subtree.
     struct Segment {
         GameObject* root = nullptr;  // null for a hole in the root list
@@ -87,6 +103,9 @@ private:
                              // but to the objects named in `noted`
         std::vector<GameObject*> noted;
         bool shared = false; // the root is listed more than once: written again for every walk
+        // Written by prepare: the kLeave steps of the objects that were dirty then, which the next
+        // walk refreshes (as a quiet segment's named objects).
+        std::vector<RefreshStep> pending;
     };
 
     template <class Call>
@@ -104,8 +123,8 @@ private:
     void eraseSteps(Segment& segment, std::size_t from, std::size_t to);
     static std::size_t findEnter(const Segment& segment, const GameObject* object, std::size_t from = 0);
     void noteObject(Segment& segment, GameObject* object);
-    // For a quiet segment with named objects: checks their subtrees and lists the steps where a
-    // dirty object is left (_refreshSteps); false when one of them is not active.
+    // For a quiet segment with named objects: checks their subtrees and adds the steps where a
+    // dirty object is left to _refreshSteps; false when one of them is not active.
     bool prepareNoted(Segment& segment);
     // The segment of the root above `object`, or null (an object not yet in the scene).
     Segment* segmentAbove(GameObject* object);
@@ -125,10 +144,11 @@ private:
     std::size_t _segment = 0;  // the segment being walked
     std::size_t _current = 0;  // the step being run by the call-only walk
     Registry* _registry = nullptr;
-    std::vector<std::uint32_t> _refreshSteps;  // see prepareNoted
+    std::vector<RefreshStep> _refreshSteps;  // see prepareNoted
     std::vector<GameObject*> _notedNow;        // the names prepareNoted works through
     Segment _piece;                            // the steps of a subtree being inserted
     static constexpr std::size_t kMaxNoted = 8;
+    static constexpr std::ptrdiff_t kRefreshAhead = 8;
 };
 
 }  // namespace orv

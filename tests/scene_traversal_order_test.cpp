@@ -26,9 +26,11 @@ Registry& reg() { return Registry::instance(); }
 
 
 // One scene driven by a seed; `flat` picks the engine's traversals or the recursive walk. Each
-// callback changes the scene with a chance of mutationPercent; before each frame's walks,
-// `betweenFrames` changes are made outside any walk.
-std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent, int betweenFrames = 0) {
+// callback changes the scene with a chance of mutationPercent; before each frame's registration,
+// `betweenFrames` changes are made outside any walk, and `afterRegistration` more between the
+// registration and the walks (where collision events run scripts in the frame loop).
+std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent, int betweenFrames = 0,
+                                  int afterRegistration = 0) {
     clearRegistry();
     std::vector<std::string> log;
     std::mt19937 rng(seed);
@@ -106,6 +108,7 @@ std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent,
     for (int frame = 0; frame < 60; ++frame) {
         for (int i = 0; i < betweenFrames; ++i) mutate(pick(), nullptr);
         reg().registerAndStart();
+        for (int i = 0; i < afterRegistration; ++i) mutate(pick(), nullptr);
         for (int step = 0; step < 1 + frame % 2; ++step) {
             walk(true);
             reg().processDeletion();
@@ -180,11 +183,31 @@ TEST(SceneTraversalOrder, ManyChangesBetweenFramesEqualTheRecursiveWalk) {
     }
 }
 
-// A walk started from inside a callback of the engine's traversal takes the recursive road and
-// leaves the outer walk as the recursive walk leaves it (objects the inner walk reached count as
-// visited).
+// The registration writes the walks of the roots it brings in; changes made after it and before
+// the walks (objects made under the new ones, moved, destroyed, given components) are written
+// into those walks, which must still equal the recursive walk.
+TEST(SceneTraversalOrder, ChangesBetweenRegistrationAndTheWalksEqualTheRecursiveWalk) {
+    for (int afterRegistration : {1, 4, 12}) {
+        for (int mutationPercent : {0, 3}) {
+            for (unsigned seed = 21; seed <= 26; ++seed) {
+                const std::vector<std::string> recursive = runScene(seed, false, mutationPercent, 2, afterRegistration);
+                const std::vector<std::string> flat = runScene(seed, true, mutationPercent, 2, afterRegistration);
+                ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed;
+                for (size_t i = 0; i < flat.size(); ++i)
+                    ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", " << afterRegistration
+                                                     << " changes after the registration, " << mutationPercent
+                                                     << "% in walks, entry " << i;
+            }
+        }
+    }
+}
+
+// A walk started from inside a callback of a walk (the engine's traversal or the recursive walk)
+// takes the recursive road and leaves the outer walk as the recursive walk leaves it (objects the
+// inner walk reached count as visited), also when the engine's traversal would otherwise only make
+// the calls.
 TEST(SceneTraversalOrder, NestedTraversalFromACallback) {
-    auto run = [](bool flat) {
+    auto run = [](bool flat, bool walkedBefore) {
         clearRegistry();
         std::vector<std::string> log;
         auto* a = new GameObject();
@@ -200,6 +223,11 @@ TEST(SceneTraversalOrder, NestedTraversalFromACallback) {
         b->addComponent(new RecordingComponent("b", &log));
         c->addComponent(new RecordingComponent("c", &log));
         reg().registerAndStart();
+        if (walkedBefore) {
+            nested = true;
+            reg().updateAll();
+            nested = false;
+        }
         log.clear();
         if (flat) {
             reg().updateAll();
@@ -211,9 +239,11 @@ TEST(SceneTraversalOrder, NestedTraversalFromACallback) {
         clearRegistry();
         return walked;
     };
-    const std::vector<std::string> flat = run(true), recursive = run(false);
-    EXPECT_EQ(flat, recursive);
-    // The inner walk reached b and c, so the rest of the outer walk passes them by.
-    EXPECT_EQ(flat, (std::vector<std::string>{"a.update", "a.fixedUpdate", "c.fixedUpdate", "b.fixedUpdate", "a.update",
-                                              "c.update", "b.update"}));
+    for (bool walkedBefore : {false, true}) {
+        const std::vector<std::string> flat = run(true, walkedBefore), recursive = run(false, walkedBefore);
+        EXPECT_EQ(flat, recursive) << (walkedBefore ? "walked before" : "first walk");
+        // The inner walk reached b and c, so the rest of the outer walk passes them by.
+        EXPECT_EQ(flat, (std::vector<std::string>{"a.update", "a.fixedUpdate", "c.fixedUpdate", "b.fixedUpdate",
+                                                  "a.update", "c.update", "b.update"}));
+    }
 }
