@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 #include "GameObject.h"
 #include "core/AssetFile.h"
 #include "tools/ScriptErrorLog.h"
 #include "lua/GlobalLookup.h"
+#include "lua/ScriptCallbacks.h"
 
 namespace orv {
 
@@ -207,17 +209,46 @@ void LuaScript::printCallError(lua_State* L, int status, const CallSite* site) {
     noteScriptError(describe(L, -1));
 }
 
-void LuaScript::installMessageHandler(lua_State* L) {
-    if (hasMessageHandler(L) || !lua_checkstack(L, 1)) return;
+namespace {
+
+constexpr const char* kSlotNames[] = {callbacks::kUpdate, callbacks::kFixedUpdate, callbacks::kOnRender};
+static_assert(LuaScript::kCallbackNameSlot + std::size(kSlotNames) == LuaScript::kMessageHandlerSlot);
+
+// Pushes the names, protected: making a string may fail for want of memory.
+int pushSlotNames(lua_State* L) {
+    for (const char* name : kSlotNames) lua_pushstring(L, name);
+    return static_cast<int>(std::size(kSlotNames));
+}
+
+}  // namespace
+
+void LuaScript::installEngineSlots(lua_State* L) {
+    if (hasMessageHandler(L) || !lua_checkstack(L, kEngineSlots + 1)) return;
+    const int top = lua_gettop(L);
+    lua_pushcfunction(L, pushSlotNames);
+    if (lua_pcall(L, 0, kMessageHandlerSlot - 1, 0) != LUA_OK) {
+        // Without the names the handler still gets its slot; the callbacks then take the
+        // general lookup. Pushing these allocates nothing.
+        lua_settop(L, top);
+        for (int slot = kCallbackNameSlot; slot < kMessageHandlerSlot; ++slot) lua_pushboolean(L, 0);
+    }
     lua_pushcfunction(L, recordTraceback);  // a light C function: pushing it allocates nothing
-    lua_insert(L, kMessageHandlerSlot);
+    // Down to their slots, in order; whatever the script's chunk left moves up above them.
+    lua_rotate(L, 1, kEngineSlots);
 }
 
 bool LuaScript::hasMessageHandler(lua_State* L) {
     return lua_gettop(L) >= kMessageHandlerSlot && lua_tocfunction(L, kMessageHandlerSlot) == recordTraceback;
 }
 
-int LuaScript::stackCount(lua_State* L) { return lua_gettop(L) - (hasMessageHandler(L) ? 1 : 0); }
+bool LuaScript::hasEngineSlots(lua_State* L) {
+    if (!hasMessageHandler(L)) return false;
+    for (int slot = kCallbackNameSlot; slot < kMessageHandlerSlot; ++slot)
+        if (lua_type(L, slot) != LUA_TSTRING) return false;
+    return true;
+}
+
+int LuaScript::stackCount(lua_State* L) { return lua_gettop(L) - (hasMessageHandler(L) ? kEngineSlots : 0); }
 
 std::string LuaScript::getGlobalString(const std::string& name) {
     pushGlobal(_luaState, name.c_str());

@@ -92,15 +92,22 @@ public:
     // indented, follow the block.
     static void printCallError(lua_State* L, int status, const CallSite* site = nullptr);
 
-    // The message handler that records the traceback of a failing call lives at this stack slot
-    // of a script component's state, put there once (installMessageHandler) and never removed,
-    // so a protected call names it at no cost: lua_pcall(L, n, r, kMessageHandlerSlot). The
-    // handler leaves the error value as it is. The slot is the engine's: the "Stack: " count of
-    // the error blocks leaves it out.
-    static constexpr int kMessageHandlerSlot = 1;
-    static void installMessageHandler(lua_State* L);
+    // The bottom of a script component's stack is the engine's, put there once
+    // (installEngineSlots) and never removed. First the names of the callbacks the engine calls
+    // every frame ("update", "fixedupdate", "onrender", in that order from kCallbackNameSlot):
+    // those look their function up with a raw read of the global table by the string already
+    // there, with no string to find for the name. Then the message handler that records the
+    // traceback of a failing call, so a protected call names it at no cost:
+    // lua_pcall(L, n, r, kMessageHandlerSlot). The handler leaves the error value as it is. It
+    // comes last: what drops trailing strings and numbers from a stack stops at it.
+    static constexpr int kCallbackNameSlot = 1;
+    static constexpr int kMessageHandlerSlot = 4;
+    static constexpr int kEngineSlots = 4;
+    static void installEngineSlots(lua_State* L);
     static bool hasMessageHandler(lua_State* L);
-    // Values on the stack as the error blocks count them (the handler's slot left out).
+    // Whether the names are in place too (installEngineSlots had the memory for them).
+    static bool hasEngineSlots(lua_State* L);
+    // Values on the stack as the error blocks count them (the engine's slots left out).
     static int stackCount(lua_State* L);
     // Prints the load-error block of a file that did not load (its message on top of the stack).
     static void printLoadError(lua_State* L, int status, const std::string& fileName);

@@ -22,6 +22,9 @@ namespace {
 // In the order of LuaComponent::Callback.
 constexpr const char* kCallbackNames[] = {callbacks::kStart, callbacks::kUpdate, callbacks::kFixedUpdate,
                                           callbacks::kOnRender, callbacks::kOnDestroy};
+// The stack slot holding each callback's name (see LuaScript::kCallbackNameSlot), or 0.
+constexpr int kCallbackNameSlots[] = {0, LuaScript::kCallbackNameSlot, LuaScript::kCallbackNameSlot + 1,
+                                      LuaScript::kCallbackNameSlot + 2, 0};
 // The profiler's span of each callback.
 constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profiler::Span::ScriptUpdate,
                                              profiler::Span::ScriptFixedUpdate, profiler::Span::ScriptRender,
@@ -48,7 +51,8 @@ constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profil
 LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName), _scriptName(scriptName) {
     _distanceLimitSq = FLT_MAX;
     // Below anything a callback leaves: the message handler every callback's protected call names.
-    LuaScript::installMessageHandler(_luaScript.state());
+    LuaScript::installEngineSlots(_luaScript.state());
+    _engineSlots = LuaScript::hasEngineSlots(_luaScript.state());
     _componentsByState[_luaScript.state()] = this;
     for (int i = 0; i < kCallbackCount; ++i) _callbackNameRefs[i] = internName(_luaScript.state(), kCallbackNames[i]);
     _reference = _owner;
@@ -172,40 +176,45 @@ std::vector<std::string> LuaComponent::callGlobal(const std::string& name, const
     Entry entry(*this);
     lua_State* L = _luaScript.state();
     const int nameRef = _callbackNameRefs[callback];
-    if (!entry.nested() && nameRef != LUA_NOREF) {
-        // The usual case, with as few calls into Lua and as few memory reads as the lookup
-        // allows. Without a metatable on the global table no metamethod can run, and lua_getfield
-        // is a raw read. Its name is found through the state's string cache: the registry
-        // reference keeps the string alive, so nothing is allocated (reading the reference
-        // itself would cost one more cache line per call). Even a script that dropped the
-        // reference from the registry only makes lua_getfield allocate the string again, and
-        // lua_getfield runs no collection step, so no finaliser can run there. The global table
-        // stays below the function during the call. Outside nested calls the stack holds at most
+    const int nameSlot = kCallbackNameSlots[callback];
+    if (!entry.nested() && nameSlot != 0 && _engineSlots) {
+        // The per-frame callbacks, with as few calls into Lua and as few memory reads as the
+        // lookup allows: a raw read of the global table by the name's string, which the state
+        // keeps for the engine (no string to find for it). A raw read finds what any read finds
+        // when the name is there, metatable or not; only a name that is not there may have an
+        // "__index" to ask, and then the general lookup below asks it. The global table stays
+        // below the function during the call. Outside nested calls the stack holds at most
         // kStackBound values (see Entry), so the values pushed here fit without a check.
-        if (lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
-            if (lua_getfield(L, -1, kCallbackNames[callback]) != LUA_TFUNCTION) {
-                lua_settop(L, entry.top());  // not a function: nothing to call
+        if (lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS) == LUA_TTABLE) {
+            lua_pushvalue(L, nameSlot);
+            const int type = lua_rawget(L, -2);
+            if (type == LUA_TFUNCTION) {
+                const int status = lua_pcall(L, 0, 0, LuaScript::kMessageHandlerSlot);
+                if (status == LUA_OK) {
+                    lua_settop(L, entry.top());
+                    // Trailing strings and numbers that earlier calls left go, as after any
+                    // callback; usually the top holds the tables start left, or nothing.
+                    const int top = entry.top() > kBottom ? lua_type(L, entry.top()) : LUA_TNONE;
+                    if (top == LUA_TNUMBER || top == LUA_TSTRING) dropTrailingScalars(L);
+                    return;
+                }
+                lua_remove(L, -2);  // the error block shows the stack as the call left it
+                reportCallError(kCallbackNames[callback], status);
+                dropTrailingScalars(L);
                 return;
             }
-            const int status = lua_pcall(L, 0, 0, LuaScript::kMessageHandlerSlot);
-            if (status == LUA_OK) {
-                lua_settop(L, entry.top());
-                // Trailing strings and numbers that earlier calls left go, as after any
-                // callback; usually the top holds the tables start left, or nothing.
-                const int top = entry.top() > kBottom ? lua_type(L, entry.top()) : LUA_TNONE;
-                if (top == LUA_TNUMBER || top == LUA_TSTRING) dropTrailingScalars(L);
-                return;
-            }
-            lua_remove(L, -2);  // the error block shows the stack as the call left it
-            reportCallError(kCallbackNames[callback], status);
-            dropTrailingScalars(L);
-            return;
+            // Not a function: nothing to call, unless the name is not there and the table has
+            // a metatable to ask.
+            const bool ask = type == LUA_TNIL && lua_getmetatable(L, -2);
+            lua_settop(L, entry.top());
+            if (!ask) return;
+        } else {
+            lua_settop(L, entry.top());
         }
-        lua_settop(L, entry.top());
     }
 
-    // Nested calls, a global table with a metatable (or not a table at all), no name reference:
-    // the general lookup.
+    // Nested calls, start and ondestroy (once per component), a name that is not in the global
+    // table while it has a metatable, a state without the engine's slots: the general lookup.
     int status = lookupGlobal(L, kCallbackNames[callback], nameRef, !entry.nested());
     if (status == kLookupNoRoom) return;
     if (status == LUA_OK) {

@@ -55,10 +55,11 @@ public:
     // Values callbacks leave on the stack (object callback results, error values, the
     // metatables of start) are kept up to this count; past it the stack is emptied before the
     // next call from the engine, so a long run never piles them up.
-    // The message handler at the bottom of the stack (LuaScript::kMessageHandlerSlot) is not
-    // counted, and clearing keeps it: the stack is emptied down to kBottom.
+    // The engine's slots at the bottom of the stack (the per-frame callbacks' names and the
+    // message handler, see LuaScript::kEngineSlots) are not counted, and clearing keeps them: the
+    // stack is emptied down to kBottom.
     static constexpr int kStackBound = 12;
-    static constexpr int kBottom = LuaScript::kMessageHandlerSlot;
+    static constexpr int kBottom = LuaScript::kEngineSlots;
     static_assert(kBottom + kStackBound + 3 <= LUA_MINSTACK, "a callback lookup must fit without a stack check");
 
     LuaScript _luaScript;
@@ -109,6 +110,7 @@ private:
     ReferenceKind _referenceKind = ReferenceKind::None;
     std::uintptr_t _referenceHandle = 0;
     int _callDepth = 0;
+    bool _engineSlots = false;  // the state has every engine slot (LuaScript::installEngineSlots)
     // The callback names as Lua strings in the state's registry (see internName).
     int _callbackNameRefs[kCallbackCount];
 };
