@@ -103,7 +103,8 @@ bool TraversalOrder::patch(Segment& segment, GameObject* owner, int list, void* 
         auto* child = static_cast<GameObject*>(item);
         if (change == ListChange::kAppended) {
             _piece.steps.clear();
-            _piece.calls.clear();
+            _piece.callees.clear();
+            _piece.callSteps.clear();
             _piece.positions.clear();
             // The change is told before it is made: the child's position is the list's end.
             add(_piece, child, owner->_children.slotCount());
@@ -125,7 +126,8 @@ bool TraversalOrder::patch(Segment& segment, GameObject* owner, int list, void* 
     }
     if (change == ListChange::kAppended) {
         _piece.steps.assign(1, {item, kCall, static_cast<std::uint32_t>(owner->_dynamicComponents.slotCount())});
-        _piece.calls.assign(1, {static_cast<DynamicBehaviour*>(item), 0});
+        _piece.callees.assign(1, static_cast<DynamicBehaviour*>(item));
+        _piece.callSteps.assign(1, 0);
         _piece.positions.assign(1, 0);
         insertSteps(segment, leave, _piece);
         return true;
@@ -147,13 +149,19 @@ void TraversalOrder::insertSteps(Segment& segment, std::size_t at, const Segment
     // Every object whose steps end after `at` ends n steps later.
     for (Step& step : segment.steps)
         if (step.kind == kEnter && step.arg > at) step.arg += n;
-    for (RefreshStep& leave : segment.pending)
-        if (leave.step >= at) leave.step += n;
-    std::size_t call = segment.calls.size();
-    for (std::size_t i = 0; i < segment.calls.size(); ++i) {
-        if (segment.calls[i].step >= at) {
-            if (call == segment.calls.size()) call = i;
-            segment.calls[i].step += n;
+    const auto calls = static_cast<std::uint32_t>(piece.callees.size());
+    for (RefreshStep& leave : segment.pending) {
+        if (leave.step >= at) {
+            leave.step += n;
+            leave.call += calls;
+        }
+    }
+    std::vector<std::uint32_t>& callSteps = segment.callSteps;
+    std::size_t call = callSteps.size();
+    for (std::size_t i = 0; i < callSteps.size(); ++i) {
+        if (callSteps[i] >= at) {
+            if (call == callSteps.size()) call = i;
+            callSteps[i] += n;
         }
     }
     segment.steps.insert(segment.steps.begin() + static_cast<std::ptrdiff_t>(at), piece.steps.begin(), piece.steps.end());
@@ -161,10 +169,11 @@ void TraversalOrder::insertSteps(Segment& segment, std::size_t at, const Segment
                              piece.positions.end());
     for (std::size_t i = at; i < at + n; ++i)
         if (segment.steps[i].kind == kEnter) segment.steps[i].arg += static_cast<std::uint32_t>(at);
-    const auto firstNew = segment.calls.insert(segment.calls.begin() + static_cast<std::ptrdiff_t>(call),
-                                               piece.calls.begin(), piece.calls.end());
-    for (auto it = firstNew; it != firstNew + static_cast<std::ptrdiff_t>(piece.calls.size()); ++it)
-        it->step += static_cast<std::uint32_t>(at);
+    segment.callees.insert(segment.callees.begin() + static_cast<std::ptrdiff_t>(call), piece.callees.begin(),
+                           piece.callees.end());
+    const auto firstNew = callSteps.insert(callSteps.begin() + static_cast<std::ptrdiff_t>(call), piece.callSteps.begin(),
+                                           piece.callSteps.end());
+    for (auto it = firstNew; it != firstNew + static_cast<std::ptrdiff_t>(calls); ++it) *it += static_cast<std::uint32_t>(at);
 }
 
 void TraversalOrder::eraseSteps(Segment& segment, std::size_t from, std::size_t to) {
@@ -181,21 +190,27 @@ void TraversalOrder::eraseSteps(Segment& segment, std::size_t from, std::size_t 
     }
     for (Step& step : segment.steps)
         if (step.kind == kEnter && step.arg > from) step.arg -= n;  // ancestors and later objects
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < segment.callSteps.size(); ++i) {
+        const std::uint32_t step = segment.callSteps[i];
+        if (step >= from && step < to) continue;
+        segment.callees[kept] = segment.callees[i];
+        segment.callSteps[kept] = step >= to ? step - n : step;
+        ++kept;
+    }
+    const auto removedCalls = static_cast<std::uint32_t>(segment.callSteps.size() - kept);
+    segment.callees.resize(kept);
+    segment.callSteps.resize(kept);
     std::size_t keptPending = 0;
     for (RefreshStep leave : segment.pending) {
         if (leave.step >= from && leave.step < to) continue;
-        if (leave.step >= to) leave.step -= n;
+        if (leave.step >= to) {
+            leave.step -= n;
+            leave.call -= removedCalls;
+        }
         segment.pending[keptPending++] = leave;
     }
     segment.pending.resize(keptPending);
-    std::size_t kept = 0;
-    for (const CallStep& c : segment.calls) {
-        if (c.step >= from && c.step < to) continue;
-        segment.calls[kept] = c;
-        if (c.step >= to) segment.calls[kept].step -= n;
-        ++kept;
-    }
-    segment.calls.resize(kept);
     segment.steps.erase(segment.steps.begin() + static_cast<std::ptrdiff_t>(from),
                         segment.steps.begin() + static_cast<std::ptrdiff_t>(to));
     segment.positions.erase(segment.positions.begin() + static_cast<std::ptrdiff_t>(from),
@@ -218,7 +233,12 @@ bool TraversalOrder::prepareNoted(Segment& segment) {
             // Checked in order, so the walk stops at an object queued for deletion before it
             // reads anything below it.
             if (steps[i].kind == kEnter && object->_state != 1) ok = false;
-            if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back({object, static_cast<std::uint32_t>(i)});
+            if (steps[i].kind == kLeave && object->_dirty) {
+                const auto& callSteps = segment.callSteps;
+                const auto before = std::lower_bound(callSteps.begin(), callSteps.end(), static_cast<std::uint32_t>(i));
+                _refreshSteps.push_back({object, static_cast<std::uint32_t>(i),
+                                         static_cast<std::uint32_t>(before - callSteps.begin())});
+            }
         }
         if (!ok) break;
     }
@@ -267,10 +287,12 @@ void TraversalOrder::match(Registry& registry) {
         while (spare < old.size() && (old[spare].root == nullptr || old[spare].steps.capacity() == 0)) ++spare;
         if (spare == old.size()) break;
         segment.steps.swap(old[spare].steps);
-        segment.calls.swap(old[spare].calls);
+        segment.callees.swap(old[spare].callees);
+        segment.callSteps.swap(old[spare].callSteps);
         segment.positions.swap(old[spare].positions);
         segment.steps.clear();
-        segment.calls.clear();
+        segment.callees.clear();
+        segment.callSteps.clear();
         segment.positions.clear();
         ++spare;
     }
@@ -279,7 +301,8 @@ void TraversalOrder::match(Registry& registry) {
 
 void TraversalOrder::build(Segment& segment) {
     segment.steps.clear();
-    segment.calls.clear();
+    segment.callees.clear();
+    segment.callSteps.clear();
     segment.positions.clear();
     if (segment.root != nullptr) add(segment, segment.root, 0);
     segment.stale = false;
@@ -300,13 +323,16 @@ void TraversalOrder::prepare(Registry& registry) {
         // in any quiet segment.
         bool active = true;
         const Step* steps = segment.steps.data();
+        std::uint32_t calls = 0;
         for (std::size_t i = 0, count = segment.steps.size(); i < count; ++i) {
             auto* object = static_cast<GameObject*>(steps[i].target);
+            if (steps[i].kind == kCall) ++calls;
             if (steps[i].kind == kEnter && object->_state != 1) {
                 active = false;
                 break;
             }
-            if (steps[i].kind == kLeave && object->_dirty) segment.pending.push_back({object, static_cast<std::uint32_t>(i)});
+            if (steps[i].kind == kLeave && object->_dirty)
+                segment.pending.push_back({object, static_cast<std::uint32_t>(i), calls});
         }
         if (!active) {
             segment.pending.clear();  // walked step by step, which refreshes every dirty object
@@ -326,7 +352,8 @@ void TraversalOrder::add(Segment& segment, GameObject* object, std::size_t posit
     segment.positions.push_back(0);
     for (std::size_t i = 0; i < object->_dynamicComponents.slotCount(); ++i) {
         if (DynamicBehaviour* c = object->_dynamicComponents.slot(i)) {
-            segment.calls.push_back({c, static_cast<std::uint32_t>(segment.steps.size())});
+            segment.callees.push_back(c);
+            segment.callSteps.push_back(static_cast<std::uint32_t>(segment.steps.size()));
             segment.steps.push_back({c, kCall, static_cast<std::uint32_t>(i)});
             segment.positions.push_back(0);
         }
@@ -354,8 +381,9 @@ void TraversalOrder::catchUp() {
             if (step.kind == kEnter) registry.stampVisit(static_cast<GameObject*>(step.target)->_visitStamp);
     _quietWalked.clear();
     _open.clear();
-    const std::vector<Step>& steps = _segments[_segment].steps;
-    for (std::size_t i = 0; i <= _current; ++i) {
+    const Segment& segment = _segments[_segment];
+    const std::vector<Step>& steps = segment.steps;
+    for (std::size_t i = 0, current = segment.callSteps[_currentCall]; i <= current; ++i) {
         const Step& step = steps[i];
         auto* object = static_cast<GameObject*>(step.target);
         switch (step.kind) {
@@ -426,10 +454,13 @@ void TraversalOrder::walk(Registry& registry, Call call) {
             if (!segment.shared && _disturbances == disturbancesAtStart) {
                 fresh = true;
                 const Step* steps = segment.steps.data();
+                std::uint32_t calls = 0;
                 for (std::size_t i = 0, count = segment.steps.size(); i < count && fresh; ++i) {
                     auto* object = static_cast<GameObject*>(steps[i].target);
+                    if (steps[i].kind == kCall) ++calls;
                     if (steps[i].kind == kEnter && object->_state != 1) fresh = false;
-                    if (steps[i].kind == kLeave && object->_dirty) _refreshSteps.push_back({object, static_cast<std::uint32_t>(i)});
+                    if (steps[i].kind == kLeave && object->_dirty)
+                        _refreshSteps.push_back({object, static_cast<std::uint32_t>(i), calls});
                 }
                 if (!fresh) _refreshSteps.clear();
             }
@@ -443,21 +474,22 @@ void TraversalOrder::walk(Registry& registry, Call call) {
             // where they are left, between the calls before and after that step.
             const RefreshStep* refresh = _refreshSteps.data();
             const RefreshStep* const refreshEnd = refresh + _refreshSteps.size();
+            DynamicBehaviour* const* const callees = segment.callees.data();
+            const std::size_t count = segment.callees.size();
             if (refresh == refreshEnd) {
                 // Nothing to refresh (the usual quiet segment): the calls alone.
-                for (const CallStep *c = segment.calls.data(), *end = c + segment.calls.size(); c != end; ++c) {
-                    _current = c->step;
-                    call(c->component);
+                for (std::size_t i = 0; i < count; ++i) {
+                    _currentCall = i;
+                    call(callees[i]);
                     if (!_callsOnly) break;
                 }
             } else {
-                // The calls up to each refresh, then the refresh: one comparison per call.
-                const CallStep* c = segment.calls.data();
-                const CallStep* const end = c + segment.calls.size();
+                // The calls before each refresh, then the refresh.
+                std::size_t i = 0;
                 for (; refresh != refreshEnd && _callsOnly; ++refresh) {
-                    for (const std::uint32_t bound = refresh->step; c != end && c->step < bound; ++c) {
-                        _current = c->step;
-                        call(c->component);
+                    for (const std::size_t stop = refresh->call; i < stop; ++i) {
+                        _currentCall = i;
+                        call(callees[i]);
                         if (!_callsOnly) break;
                     }
                     if (!_callsOnly) break;
@@ -466,9 +498,9 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                     if (refreshEnd - refresh > kRefreshAhead) __builtin_prefetch(refresh[kRefreshAhead].object, 1);
                     refresh->object->refreshLeft();
                 }
-                for (; c != end && _callsOnly; ++c) {
-                    _current = c->step;
-                    call(c->component);
+                for (; i < count && _callsOnly; ++i) {
+                    _currentCall = i;
+                    call(callees[i]);
                 }
             }
             if (_callsOnly) {
@@ -487,12 +519,13 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                 continue;
             }
             // Something happened in the last call: step by step from the next step on.
+            const std::size_t current = segment.callSteps[_currentCall];
             if (registry._structure.count != version) {
-                goOnLive(registry, s, _current, call);
+                goOnLive(registry, s, current, call);
                 finish();
                 return;
             }
-            first = _current + 1;
+            first = current + 1;
         }
         // This segment may be found quiet for the next walk if it is walked whole now and every
         // object in it is entered and left clean, with nothing happening meanwhile.

@@ -81,14 +81,12 @@ private:
         Kind kind;
         std::uint32_t arg;  // kEnter: the step after this object's kLeave; kCall: the component's position in its list
     };
-    struct CallStep {
-        DynamicBehaviour* component;
-        std::uint32_t step;
-    };
-    // A dirty object to refresh where a call-only walk leaves it (its kLeave step).
+    // A dirty object to refresh where a call-only walk leaves it: its kLeave step, after the
+    // first `call` calls of the segment.
     struct RefreshStep {
         GameObject* object;
         std::uint32_t step;
+        std::uint32_t call;
         bool operator<(const RefreshStep& other) const { return step < other.step; }
         bool operator==(const RefreshStep& other) const { return step == other.step; }
     };
@@ -96,7 +94,10 @@ private:
     struct Segment {
         GameObject* root = nullptr;  // null for a hole in the root list
         std::vector<Step> steps;
-        std::vector<CallStep> calls;
+        // The components called, in order, and the kCall step of each: a call-only walk reads
+        // only the first, as a flat list of the calls would.
+        std::vector<DynamicBehaviour*> callees;
+        std::vector<std::uint32_t> callSteps;
         std::vector<std::uint32_t> positions;  // per kEnter step: the object's position in its parent's list
         bool stale = true;   // a list in the subtree changed since the steps were written
         bool quiet = false;  // nothing happened in the subtree since a full walk found it all active and clean,
@@ -142,7 +143,7 @@ private:
     bool _walking = false;
     bool _callsOnly = false;
     std::size_t _segment = 0;  // the segment being walked
-    std::size_t _current = 0;  // the step being run by the call-only walk
+    std::size_t _currentCall = 0;  // the call being made by the call-only walk
     Registry* _registry = nullptr;
     std::vector<RefreshStep> _refreshSteps;  // see prepareNoted
     std::vector<GameObject*> _notedNow;        // the names prepareNoted works through
