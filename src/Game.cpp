@@ -11,6 +11,7 @@
 
 #include "EndRequests.h"
 #include "input/DeviceInput.h"
+#include "input/PointerQuery.h"
 #include "tools/ImGuiSfml.h"
 #include "tools/Inspector.h"
 #include "tools/Profiler.h"
@@ -206,8 +207,9 @@ void Game::frame() {
 
     // The keyboard focus, asked once per frame: each question is a round trip to the display
     // server, and the fixed steps, the mouse sampling and the overlay of one frame follow each
-    // other within the same instant.
-    const bool focused = hasFocus();
+    // other within the same instant. The same round trip brings the pointer the mouse sampling
+    // reads (see PointerQuery.h).
+    const bool focused = devices::windowFocusWithPointer(*this);
     const bool gameFocused = devices::gameHasFocus(focused);
 
     // 5. Fixed steps.

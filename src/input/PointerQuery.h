@@ -24,9 +24,14 @@ namespace orv::devices {
 // the window tree never ends. Once the display is lost, (0, 0).
 sf::Vector2i windowPlaceOf(const sf::Window& window);
 
+// Whether the window has the keyboard focus, as its hasFocus() answers, asked in one round trip
+// together with the pointer (see FocusPointerQuery.h). The pointer's answer waits for the next
+// PointerReading of this window; a later call replaces it.
+bool windowFocusWithPointer(const sf::Window& window);
+
 class PointerReading {
 public:
-    // Queries the pointer (one round trip on X11).
+    // Queries the pointer (one round trip on X11), unless the focus question has just answered it.
     explicit PointerReading(const sf::Window& window);
     // The pointer's desktop position, as sf::Mouse::getPosition gives it.
     sf::Vector2i desktop() const { return _desktop; }
