@@ -16,6 +16,7 @@
 #include "input/KeyboardPoll.h"
 #include "input/PressLatch.h"
 #include "input/PointerQuery.h"
+#include "input/WindowEvents.h"
 #include "Time.h"
 
 namespace orv::devices {
@@ -222,7 +223,7 @@ bool outsideClose(sf::Event& event) {
 
 // The window's next event, with its presses noted for the input sampling.
 bool liveEvent(sf::Window& window, sf::Event& event) {
-    if (!window.pollEvent(event)) return outsideClose(event);
+    if (!pollWindowEvent(window, event)) return outsideClose(event);
     notePress(event);
     return true;
 }
@@ -243,7 +244,7 @@ bool nextEvent(sf::Window& window, sf::Event& event) {
             }
             return true;
         case Mode::Replay:
-            while (window.pollEvent(event))
+            while (pollWindowEvent(window, event))
                 if (event.type != sf::Event::Resized) return true;
             if (outsideClose(event)) return true;
             if (tapeFrame >= tape.size()) return false;
