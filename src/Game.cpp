@@ -273,9 +273,7 @@ void Game::frame() {
         Inspector::draw(timing.steps);
         setActive(true);
         resetGLStates();
-        pushGLStates();
-        ImGuiSfml::render();
-        popGLStates();
+        ImGuiSfml::render(*this);
     }
 
     // 11. Screen-space drawables. A text made in this frame is placed now, as its start will.

@@ -88,18 +88,23 @@ void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<s
     frameStarted = true;
 }
 
-void render() {
+void render(sf::RenderTarget& target) {
     if (!initialized() || !frameStarted) return;
     ImGui::Render();
+    frameStarted = false;
+    ImDrawData* drawData = ImGui::GetDrawData();
+    if (drawData == nullptr || drawData->CmdListsCount == 0) return;
+    target.pushGLStates();
     // The fixed-function backend hands its vertices and indices over as client memory. A buffer
     // left bound by the render pass (a mesh's index buffer stays bound after its draw) would turn
     // those pointers into offsets into that buffer, and the overlay would draw nothing visible.
     // No program either: fixed-function drawing needs program 0.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // (The pop restores those buffer bindings too: they belong to the client state it saved.)
     glUseProgram(0);
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    frameStarted = false;
+    ImGui_ImplOpenGL2_RenderDrawData(drawData);
+    target.popGLStates();
 }
 
 void shutdown() {
