@@ -13,6 +13,7 @@
 #include "Game.h"
 #include "Input.h"
 #include "input/PointerQuery.h"
+#include "input/WindowEvents.h"
 #include "support/BenchScene.h"
 
 namespace {
@@ -113,14 +114,32 @@ void BM_WindowCall(benchmark::State& state) {
             // The mouse lock's warp when the pointer already is where it puts it (what the lock
             // no longer sends while the mouse is still).
             case 7: sf::Mouse::setPosition(sf::Mouse::getPosition()); break;
+            // The frame's focus question and its pointer reading: SFML's focus query beside the
+            // engine's pointer query (the baseline), and both in one round trip.
+            case 8: {
+                benchmark::DoNotOptimize(g.hasFocus());
+                orv::devices::PointerReading reading(g);
+                benchmark::DoNotOptimize(reading.desktop());
+                break;
+            }
+            case 9: {
+                benchmark::DoNotOptimize(orv::devices::windowFocusWithPointer(g));
+                orv::devices::PointerReading reading(g);
+                benchmark::DoNotOptimize(reading.desktop());
+                break;
+            }
+            // The frame's event questions when there is no event (beside SFML's pollEvent above).
+            case 10: while (orv::pollWindowEvent(g, event)) {} break;
         }
     }
     static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle",
                                   "mouse + window position, SFML", "mouse + window position, one query",
-                                  "Mouse::getPosition + setPosition to the same place"};
+                                  "Mouse::getPosition + setPosition to the same place",
+                                  "focus + pointer, two round trips", "focus + pointer, one round trip",
+                                  "pollEvent unless nothing is waiting"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_WindowCall)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowCall)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
