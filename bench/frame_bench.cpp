@@ -92,6 +92,9 @@ BENCHMARK(BM_EmptyFrameVsClearRatio)->Iterations(3000);
 void BM_WindowCall(benchmark::State& state) {
     orv::Game& g = game();
     sf::Event event;
+    // Rows before this one may have made events (a new title is one): the event rows time an
+    // empty queue, not the backlog.
+    while (g.pollEvent(event)) {}
     for (auto _ : state) {
         switch (state.range(0)) {
             case 0: while (g.pollEvent(event)) {} break;
@@ -123,7 +126,7 @@ void BM_WindowCall(benchmark::State& state) {
                 break;
             }
             case 9: {
-                benchmark::DoNotOptimize(orv::devices::windowFocusWithPointer(g));
+                benchmark::DoNotOptimize(orv::devices::windowFocusWithInput(g));
                 orv::devices::PointerReading reading(g);
                 benchmark::DoNotOptimize(reading.desktop());
                 break;

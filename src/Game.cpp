@@ -209,7 +209,7 @@ void Game::frame() {
     // server, and the fixed steps, the mouse sampling and the overlay of one frame follow each
     // other within the same instant. The same round trip brings the pointer the mouse sampling
     // reads (see PointerQuery.h).
-    const bool focused = devices::windowFocusWithPointer(*this);
+    const bool focused = devices::windowFocusWithInput(*this);
     const bool gameFocused = devices::gameHasFocus(focused);
 
     // 5. Fixed steps.

@@ -4,6 +4,7 @@
 #include <SFML/Window/Window.hpp>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "EndRequests.h"
 #include "input/FocusPointerQuery.h"
@@ -29,12 +30,14 @@ std::optional<PendingPointer> pending;
 
 }  // namespace
 
-bool windowFocusWithPointer(const sf::Window& window) {
+bool windowFocusWithInput(const sf::Window& window) {
     pending.reset();
+    offerKeysAndButtons(std::nullopt);
     const auto handle = static_cast<std::uintptr_t>(window.getSystemHandle());
     FocusAndPointer answer;
     if (!queryFocusAndPointer(handle, answer)) return window.hasFocus();
     if (answer.pointerRead) pending = PendingPointer{handle, answer.desktop, answer.windowOrigin};
+    if (answer.inputRead) offerKeysAndButtons(std::make_pair(answer.keys, answer.buttons));
     return answer.focused;
 }
 
