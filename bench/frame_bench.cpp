@@ -12,6 +12,7 @@
 
 #include "Game.h"
 #include "Input.h"
+#include "input/KeyboardPoll.h"
 #include "input/PointerQuery.h"
 #include "input/WindowEvents.h"
 #include "support/BenchScene.h"
@@ -133,16 +134,24 @@ void BM_WindowCall(benchmark::State& state) {
             }
             // The frame's event questions when there is no event (beside SFML's pollEvent above).
             case 10: while (orv::pollWindowEvent(g, event)) {} break;
+            // A fixed step's keys and buttons: the keymap and the pointer's buttons asked one after
+            // the other (the baseline), and both in one round trip.
+            case 11:
+                benchmark::DoNotOptimize(orv::pollKeyboard());
+                benchmark::DoNotOptimize(orv::pollMouseButtons());
+                break;
+            case 12: benchmark::DoNotOptimize(orv::pollKeysAndButtons()); break;
         }
     }
     static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle",
                                   "mouse + window position, SFML", "mouse + window position, one query",
                                   "Mouse::getPosition + setPosition to the same place",
                                   "focus + pointer, two round trips", "focus + pointer, one round trip",
-                                  "pollEvent unless nothing is waiting"};
+                                  "pollEvent unless nothing is waiting", "keys + buttons, two round trips",
+                                  "keys + buttons, one round trip"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_WindowCall)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowCall)->DenseRange(0, 12)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
