@@ -208,7 +208,7 @@ void Game::frame() {
     // The keyboard focus, asked once per frame: each question is a round trip to the display
     // server, and the fixed steps, the mouse sampling and the overlay of one frame follow each
     // other within the same instant. The same round trip brings the pointer the mouse sampling
-    // reads (see PointerQuery.h).
+    // reads and the keys and buttons of the first fixed step (see PointerQuery.h).
     const bool focused = devices::windowFocusWithInput(*this);
     const bool gameFocused = devices::gameHasFocus(focused);
 

@@ -16,8 +16,8 @@ class Window;
 
 namespace orv {
 
-// As window.pollEvent(event). Every question the frame loop asks of the window's events goes
-// through here, so that what is known about SFML's queue stays true.
+// As window.pollEvent(event), for the game's one window. Every question the frame loop asks of
+// its events goes through here, so that what is known about SFML's queue stays true.
 bool pollWindowEvent(sf::Window& window, sf::Event& event);
 
 }  // namespace orv

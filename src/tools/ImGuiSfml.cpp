@@ -98,10 +98,10 @@ void render(sf::RenderTarget& target) {
     // The fixed-function backend hands its vertices and indices over as client memory. A buffer
     // left bound by the render pass (a mesh's index buffer stays bound after its draw) would turn
     // those pointers into offsets into that buffer, and the overlay would draw nothing visible.
-    // No program either: fixed-function drawing needs program 0.
+    // No program either: fixed-function drawing needs program 0. (The pop below restores the
+    // buffer bindings: they belong to the client state the push saved.)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    // (The pop restores those buffer bindings too: they belong to the client state it saved.)
     glUseProgram(0);
     ImGui_ImplOpenGL2_RenderDrawData(drawData);
     target.popGLStates();
