@@ -269,7 +269,8 @@ void Game::frame() {
     // 10. Overlay frame.
     if (ImGuiSfml::initialized()) {
         profiler::Scope span(profiler::Span::Overlay);
-        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused, pointer);
+        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused, pointer,
+                          Inspector::visible());
         Inspector::draw(timing.steps);
         setActive(true);
         resetGLStates();

@@ -14,6 +14,23 @@ namespace {
 
 sf::RenderWindow* currentWindow = nullptr;
 bool frameStarted = false;
+// Whether a Dear ImGui window has been shown in this run, and whether a frame was ever made.
+bool windowShownOnce = false;
+bool frameMadeOnce = false;
+
+// Until a window is shown, Dear ImGui has nothing to draw and nothing it notes (input, time) can
+// ever be seen. It still makes the run's first frame, which creates its font texture at the same
+// point of every run; after that it sits idle until a window is shown. In a run without the
+// inspector that is the whole run; with it, the inspector opens at start, so no frame is skipped.
+bool idle() { return frameMadeOnce && !windowShownOnce; }
+
+// The cursor's visibility and shape follow Dear ImGui's wish every frame, except that a cursor
+// hidden by the mouse lock stays hidden (otherwise the lock could never hide it).
+void followCursorWish(sf::RenderWindow& window, const ImGuiIO& io) {
+    if (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange) return;
+    ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
+    setCursorVisible(window, !cursorHiddenByLock && !io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
+}
 
 }  // namespace
 
@@ -31,7 +48,8 @@ void init(sf::RenderWindow& window, sf::Vector2f displaySize) {
 }
 
 void processEvent(const sf::Event& event) {
-    if (!initialized()) return;
+    // Idle, nothing would take what is fed (typed characters would pile up).
+    if (!initialized() || idle()) return;
     ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
         case sf::Event::MouseMoved:
@@ -65,9 +83,15 @@ void processEvent(const sf::Event& event) {
     }
 }
 
-void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<sf::Vector2i> pointer) {
+void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<sf::Vector2i> pointer, bool windowShown) {
     if (!initialized()) return;
     ImGuiIO& io = ImGui::GetIO();
+    windowShownOnce = windowShownOnce || windowShown;
+    if (idle()) {
+        // Its wish is what the last frame left (no window: the arrow), as in a frame made now.
+        followCursorWish(window, io);
+        return;
+    }
     sf::Vector2u size = window.getSize();
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
     // Dear ImGui asserts on a non-positive delta; a frame can take less than a microsecond.
@@ -77,15 +101,11 @@ void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<s
         sf::Vector2i mouse = pointer ? *pointer : sf::Mouse::getPosition(window);
         io.MousePos = ImVec2(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     }
-    // The cursor's visibility and shape follow Dear ImGui's wish every frame, except that a cursor
-    // hidden by the mouse lock stays hidden (otherwise the lock could never hide it).
-    if (!(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)) {
-        ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
-        setCursorVisible(window, !cursorHiddenByLock && !io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
-    }
+    followCursorWish(window, io);
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
     frameStarted = true;
+    frameMadeOnce = true;
 }
 
 void render(sf::RenderTarget& target) {
@@ -113,6 +133,8 @@ void shutdown() {
     ImGui::DestroyContext();
     currentWindow = nullptr;
     frameStarted = false;
+    windowShownOnce = false;
+    frameMadeOnce = false;
 }
 
 }  // namespace orv::ImGuiSfml
