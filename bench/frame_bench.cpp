@@ -12,7 +12,9 @@
 
 #include "Game.h"
 #include "Input.h"
+#include "input/KeyboardPoll.h"
 #include "input/PointerQuery.h"
+#include "input/WindowEvents.h"
 #include "support/BenchScene.h"
 
 namespace {
@@ -91,6 +93,9 @@ BENCHMARK(BM_EmptyFrameVsClearRatio)->Iterations(3000);
 void BM_WindowCall(benchmark::State& state) {
     orv::Game& g = game();
     sf::Event event;
+    // Rows before this one may have made events (a new title is one): the event rows time an
+    // empty queue, not the backlog.
+    while (g.pollEvent(event)) {}
     for (auto _ : state) {
         switch (state.range(0)) {
             case 0: while (g.pollEvent(event)) {} break;
@@ -113,14 +118,40 @@ void BM_WindowCall(benchmark::State& state) {
             // The mouse lock's warp when the pointer already is where it puts it (what the lock
             // no longer sends while the mouse is still).
             case 7: sf::Mouse::setPosition(sf::Mouse::getPosition()); break;
+            // The frame's focus question and its pointer reading: SFML's focus query beside the
+            // engine's pointer query (the baseline), and both in one round trip.
+            case 8: {
+                benchmark::DoNotOptimize(g.hasFocus());
+                orv::devices::PointerReading reading(g);
+                benchmark::DoNotOptimize(reading.desktop());
+                break;
+            }
+            case 9: {
+                benchmark::DoNotOptimize(orv::devices::windowFocusWithInput(g));
+                orv::devices::PointerReading reading(g);
+                benchmark::DoNotOptimize(reading.desktop());
+                break;
+            }
+            // The frame's event questions when there is no event (beside SFML's pollEvent above).
+            case 10: while (orv::pollWindowEvent(g, event)) {} break;
+            // A fixed step's keys and buttons: the keymap and the pointer's buttons asked one after
+            // the other (the baseline), and both in one round trip.
+            case 11:
+                benchmark::DoNotOptimize(orv::pollKeyboard());
+                benchmark::DoNotOptimize(orv::pollMouseButtons());
+                break;
+            case 12: benchmark::DoNotOptimize(orv::pollKeysAndButtons()); break;
         }
     }
     static const char* names[] = {"pollEvent", "hasFocus", "Mouse::getPosition", "setMouseCursorVisible", "setTitle",
                                   "mouse + window position, SFML", "mouse + window position, one query",
-                                  "Mouse::getPosition + setPosition to the same place"};
+                                  "Mouse::getPosition + setPosition to the same place",
+                                  "focus + pointer, two round trips", "focus + pointer, one round trip",
+                                  "pollEvent unless nothing is waiting", "keys + buttons, two round trips",
+                                  "keys + buttons, one round trip"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_WindowCall)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowCall)->DenseRange(0, 12)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "EndRequests.h"
 #include "input/DeviceInput.h"
+#include "input/PointerQuery.h"
 #include "tools/ImGuiSfml.h"
 #include "tools/Inspector.h"
 #include "tools/Profiler.h"
@@ -206,8 +207,9 @@ void Game::frame() {
 
     // The keyboard focus, asked once per frame: each question is a round trip to the display
     // server, and the fixed steps, the mouse sampling and the overlay of one frame follow each
-    // other within the same instant.
-    const bool focused = hasFocus();
+    // other within the same instant. The same round trip brings the pointer the mouse sampling
+    // reads and the keys and buttons of the first fixed step (see PointerQuery.h).
+    const bool focused = devices::windowFocusWithInput(*this);
     const bool gameFocused = devices::gameHasFocus(focused);
 
     // 5. Fixed steps.
@@ -267,13 +269,12 @@ void Game::frame() {
     // 10. Overlay frame.
     if (ImGuiSfml::initialized()) {
         profiler::Scope span(profiler::Span::Overlay);
-        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused, pointer);
+        ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused, pointer,
+                          Inspector::visible());
         Inspector::draw(timing.steps);
         setActive(true);
         resetGLStates();
-        pushGLStates();
-        ImGuiSfml::render();
-        popGLStates();
+        ImGuiSfml::render(*this);
     }
 
     // 11. Screen-space drawables. A text made in this frame is placed now, as its start will.

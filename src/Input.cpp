@@ -52,7 +52,9 @@ std::optional<bool> cursorShown;
 
 void sampleInput() {
     bool anyHeld = false, anyDown = false, anyUp = false;
-    const std::array<bool, kKeyCount> down = devices::keyboard();
+    std::array<bool, kKeyCount> down{};
+    std::array<bool, 2> buttons{};
+    devices::keysAndButtons(down, buttons);
     for (int k = 0; k < kKeyCount; ++k) {
         keyWentDown[k] = false;
         keyWentUp[k] = false;
@@ -75,7 +77,6 @@ void sampleInput() {
 
     mouseWentDown = {false, false};
     mouseWentUp = {false, false};
-    const std::array<bool, 2> buttons = devices::mouseButtons();
     for (int b = 0; b < 2; ++b) {
         if (buttons[b]) {
             if (!mouseHeld[b]) mouseWentDown[b] = true;

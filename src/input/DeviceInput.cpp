@@ -16,6 +16,7 @@
 #include "input/KeyboardPoll.h"
 #include "input/PressLatch.h"
 #include "input/PointerQuery.h"
+#include "input/WindowEvents.h"
 #include "Time.h"
 
 namespace orv::devices {
@@ -222,7 +223,7 @@ bool outsideClose(sf::Event& event) {
 
 // The window's next event, with its presses noted for the input sampling.
 bool liveEvent(sf::Window& window, sf::Event& event) {
-    if (!window.pollEvent(event)) return outsideClose(event);
+    if (!pollWindowEvent(window, event)) return outsideClose(event);
     notePress(event);
     return true;
 }
@@ -243,7 +244,7 @@ bool nextEvent(sf::Window& window, sf::Event& event) {
             }
             return true;
         case Mode::Replay:
-            while (window.pollEvent(event))
+            while (pollWindowEvent(window, event))
                 if (event.type != sf::Event::Resized) return true;
             if (outsideClose(event)) return true;
             if (tapeFrame >= tape.size()) return false;
@@ -296,42 +297,30 @@ bool gameHasFocus(bool windowFocused) {
     return reads;
 }
 
-std::array<bool, 101> keyboard() {
-    std::array<bool, 101> down{};
+void keysAndButtons(std::array<bool, 101>& keys, std::array<bool, 2>& buttons) {
+    keys = {};
+    buttons = {};
     switch (currentMode) {
         case Mode::Live:
-            return sampledKeys(pollKeyboard());
         case Mode::Record: {
-            down = sampledKeys(pollKeyboard());
+            const KeysAndButtons polled = pollKeysAndButtons();
+            keys = sampledKeys(polled.keys);
+            buttons = sampledButtons(polled.buttons);
+            if (currentMode == Mode::Live) return;
             uint32_t words[4] = {};
             for (int k = 0; k < 101; ++k)
-                if (down[static_cast<size_t>(k)]) words[k / 32] |= 1u << (k % 32);
+                if (keys[static_cast<size_t>(k)]) words[k / 32] |= 1u << (k % 32);
             for (uint32_t w : words) note(TapeStream::Keyboard, w);
-            return down;
+            for (bool b : buttons) note(TapeStream::MouseButton, b ? 1 : 0);
+            return;
         }
         case Mode::Replay:
             if (const uint32_t* w = take(TapeStream::Keyboard, 4))
-                for (int k = 0; k < 101; ++k) down[static_cast<size_t>(k)] = (w[k / 32] >> (k % 32)) & 1u;
-            return down;
-    }
-    return down;
-}
-
-std::array<bool, 2> mouseButtons() {
-    std::array<bool, 2> down{};
-    switch (currentMode) {
-        case Mode::Live:
-            return sampledButtons(pollMouseButtons());
-        case Mode::Record:
-            down = sampledButtons(pollMouseButtons());
-            for (bool b : down) note(TapeStream::MouseButton, b ? 1 : 0);
-            return down;
-        case Mode::Replay:
-            for (bool& b : down)
+                for (int k = 0; k < 101; ++k) keys[static_cast<size_t>(k)] = (w[k / 32] >> (k % 32)) & 1u;
+            for (bool& b : buttons)
                 if (const uint32_t* w = take(TapeStream::MouseButton, 1)) b = w[0] != 0;
-            return down;
+            return;
     }
-    return down;
 }
 
 namespace {

@@ -52,8 +52,9 @@ bool windowFocus(const sf::Window& window);
 // Set by the inspector while its window takes the keyboard and mouse.
 void setOverlayHoldsInput(bool holds);
 
-std::array<bool, 101> keyboard();
-std::array<bool, 2> mouseButtons();  // 0 left, 1 right
+// The keys (entry k: SFML key code k) and the mouse buttons (0 left, 1 right) as the game samples
+// them, read together (one question on X11). A recording stores the keys, then the buttons.
+void keysAndButtons(std::array<bool, 101>& keys, std::array<bool, 2>& buttons);
 // The pointer's desktop position; with windowPos, then the window's position too (one pointer
 // query answers both, see PointerQuery.h).
 sf::Vector2i mousePosition(const sf::Window& window, sf::Vector2i* windowPos = nullptr);

@@ -57,6 +57,24 @@ X11Keyboard& x11() {
 
 #endif
 
+// What the frame's focus question found, until a reading takes it.
+std::optional<std::pair<KeyBits, unsigned>> offered;
+
+#ifdef ORV_X11_KEYBOARD
+
+std::array<bool, 101> keysOf(const X11Keyboard& keyboard, const char* keymap) {
+    std::array<bool, 101> down{};
+    for (int k = 0; k < 101; ++k) {
+        KeyCode code = keyboard.codes[k];
+        down[k] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+    }
+    return down;
+}
+
+std::array<bool, 2> buttonsOf(unsigned mask) { return {(mask & Button1Mask) != 0, (mask & Button3Mask) != 0}; }
+
+#endif
+
 }  // namespace
 
 std::array<bool, 101> pollKeyboard() {
@@ -65,15 +83,30 @@ std::array<bool, 101> pollKeyboard() {
     if (keyboard.display != nullptr) {
         char keymap[32] = {};
         XQueryKeymap(keyboard.display, keymap);
-        std::array<bool, 101> down{};
-        for (int k = 0; k < 101; ++k) {
-            KeyCode code = keyboard.codes[k];
-            down[k] = code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
-        }
-        return down;
+        return keysOf(keyboard, keymap);
     }
 #endif
     return pollOneByOne();
+}
+
+void offerKeysAndButtons(const std::optional<std::pair<KeyBits, unsigned>>& answer) { offered = answer; }
+
+KeysAndButtons pollKeysAndButtons() {
+    std::optional<std::pair<KeyBits, unsigned>> answer;
+    answer.swap(offered);
+#ifdef ORV_X11_KEYBOARD
+    // The key codes come from the keyboard poll's own connection: without it, SFML's poll below.
+    X11Keyboard& keyboard = x11();
+    if (keyboard.display != nullptr) {
+        if (!answer) {
+            KeyBits keys{};
+            unsigned mask = 0;
+            if (queryKeysAndButtons(keys, mask)) answer.emplace(keys, mask);
+        }
+        if (answer) return {keysOf(keyboard, reinterpret_cast<const char*>(answer->first.data())), buttonsOf(answer->second)};
+    }
+#endif
+    return {pollKeyboard(), pollMouseButtons()};
 }
 
 std::array<bool, 2> pollMouseButtons() {

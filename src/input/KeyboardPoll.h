@@ -10,11 +10,26 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+
+#include "input/FocusPointerQuery.h"
 
 namespace orv {
 
 // Entry k: whether SFML key code k (0..100) is down right now.
 std::array<bool, 101> pollKeyboard();
+
+struct KeysAndButtons {
+    std::array<bool, 101> keys;   // as pollKeyboard
+    std::array<bool, 2> buttons;  // as pollMouseButtons
+};
+// Both at once: one round trip on X11 where the engine's XCB connection can ask both questions
+// (see FocusPointerQuery.h), and none when the frame's focus question already brought them.
+KeysAndButtons pollKeysAndButtons();
+// The keys and buttons as the frame's focus question found them (key bits and the pointer's
+// button mask, as FocusPointerQuery.h gives them): the next pollKeysAndButtons answers with them
+// instead of asking. Without a value, forgets what was offered before.
+void offerKeysAndButtons(const std::optional<std::pair<KeyBits, unsigned>>& answer);
 // Entry 0: whether the left button is down right now; entry 1: the right button.
 std::array<bool, 2> pollMouseButtons();
 // Where the window (by its system handle) is on the desktop: the place of its top-level ancestor,

@@ -4,8 +4,10 @@
 #include <SFML/Window/Window.hpp>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "EndRequests.h"
+#include "input/FocusPointerQuery.h"
 #include "input/KeyboardPoll.h"
 
 namespace orv::devices {
@@ -19,7 +21,25 @@ struct Agreement {
 };
 Agreement agreement;
 
+// The pointer as the last focus question found it, until a reading of that window takes it.
+struct PendingPointer {
+    std::uintptr_t window = 0;
+    sf::Vector2i desktop, origin;
+};
+std::optional<PendingPointer> pending;
+
 }  // namespace
+
+bool windowFocusWithInput(const sf::Window& window) {
+    pending.reset();
+    offerKeysAndButtons(std::nullopt);
+    const auto handle = static_cast<std::uintptr_t>(window.getSystemHandle());
+    FocusAndPointer answer;
+    if (!queryFocusAndPointer(handle, answer)) return window.hasFocus();
+    if (answer.pointerRead) pending = PendingPointer{handle, answer.desktop, answer.windowOrigin};
+    if (answer.inputRead) offerKeysAndButtons(std::make_pair(answer.keys, answer.buttons));
+    return answer.focused;
+}
 
 sf::Vector2i windowPlaceOf(const sf::Window& window) {
     if (EndRequests::displayLost()) return sf::Vector2i();
@@ -29,7 +49,15 @@ sf::Vector2i windowPlaceOf(const sf::Window& window) {
 }
 
 PointerReading::PointerReading(const sf::Window& window) {
-    _queried = pollPointer(static_cast<std::uintptr_t>(window.getSystemHandle()), _desktop, _origin);
+    const auto handle = static_cast<std::uintptr_t>(window.getSystemHandle());
+    if (pending && pending->window == handle) {
+        _desktop = pending->desktop;
+        _origin = pending->origin;
+        _queried = true;
+        pending.reset();
+        return;
+    }
+    _queried = pollPointer(handle, _desktop, _origin);
     if (!_queried) _desktop = sf::Mouse::getPosition();
 }
 

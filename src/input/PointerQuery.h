@@ -11,6 +11,12 @@
 // the first reading and again every kRecheckEvery readings (a window manager could start or
 // change its frame later); while it does not, that place answers. Between two checks a change of frame can go unnoticed: the mouse lock then
 // re-centres on a point off by the frame's size, which does not change the movement it measures.
+//
+// The frame asks for the keyboard focus first (windowFocusWithInput): that round trip brings
+// the pointer's answer along, and the next reading of the same window takes it instead of asking
+// again (the keys and buttons too, for the first fixed step's sampling: see KeyboardPoll.h). The
+// focus is asked at the start of the frame, the keys in its fixed steps and the pointer after
+// them; all belong to the same instant of the frame.
 #include <SFML/System/Vector2.hpp>
 
 namespace sf {
@@ -24,9 +30,15 @@ namespace orv::devices {
 // the window tree never ends. Once the display is lost, (0, 0).
 sf::Vector2i windowPlaceOf(const sf::Window& window);
 
+// Whether the window has the keyboard focus, as its hasFocus() answers, asked in one round trip
+// together with the pointer, the keys and the mouse buttons (see FocusPointerQuery.h). The
+// pointer's answer waits for the next PointerReading of this window, the keys and buttons for the
+// next pollKeysAndButtons; a later call replaces them.
+bool windowFocusWithInput(const sf::Window& window);
+
 class PointerReading {
 public:
-    // Queries the pointer (one round trip on X11).
+    // Queries the pointer (one round trip on X11), unless the focus question has just answered it.
     explicit PointerReading(const sf::Window& window);
     // The pointer's desktop position, as sf::Mouse::getPosition gives it.
     sf::Vector2i desktop() const { return _desktop; }

@@ -14,6 +14,23 @@ namespace {
 
 sf::RenderWindow* currentWindow = nullptr;
 bool frameStarted = false;
+// Whether a Dear ImGui window has been shown in this run, and whether a frame was ever made.
+bool windowShownOnce = false;
+bool frameMadeOnce = false;
+
+// Until a window is shown, Dear ImGui has nothing to draw and nothing it notes (input, time) can
+// ever be seen. It still makes the run's first frame, which creates its font texture at the same
+// point of every run; after that it sits idle until a window is shown. In a run without the
+// inspector that is the whole run; with it, the inspector opens at start, so no frame is skipped.
+bool idle() { return frameMadeOnce && !windowShownOnce; }
+
+// The cursor's visibility and shape follow Dear ImGui's wish every frame, except that a cursor
+// hidden by the mouse lock stays hidden (otherwise the lock could never hide it).
+void followCursorWish(sf::RenderWindow& window, const ImGuiIO& io) {
+    if (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange) return;
+    ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
+    setCursorVisible(window, !cursorHiddenByLock && !io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
+}
 
 }  // namespace
 
@@ -31,7 +48,8 @@ void init(sf::RenderWindow& window, sf::Vector2f displaySize) {
 }
 
 void processEvent(const sf::Event& event) {
-    if (!initialized()) return;
+    // Idle, nothing would take what is fed (typed characters would pile up).
+    if (!initialized() || idle()) return;
     ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
         case sf::Event::MouseMoved:
@@ -65,9 +83,15 @@ void processEvent(const sf::Event& event) {
     }
 }
 
-void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<sf::Vector2i> pointer) {
+void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<sf::Vector2i> pointer, bool windowShown) {
     if (!initialized()) return;
     ImGuiIO& io = ImGui::GetIO();
+    windowShownOnce = windowShownOnce || windowShown;
+    if (idle()) {
+        // Its wish is what the last frame left (no window: the arrow), as in a frame made now.
+        followCursorWish(window, io);
+        return;
+    }
     sf::Vector2u size = window.getSize();
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
     // Dear ImGui asserts on a non-positive delta; a frame can take less than a microsecond.
@@ -77,29 +101,30 @@ void update(sf::RenderWindow& window, sf::Time dt, bool focused, std::optional<s
         sf::Vector2i mouse = pointer ? *pointer : sf::Mouse::getPosition(window);
         io.MousePos = ImVec2(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     }
-    // The cursor's visibility and shape follow Dear ImGui's wish every frame, except that a cursor
-    // hidden by the mouse lock stays hidden (otherwise the lock could never hide it).
-    if (!(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)) {
-        ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
-        setCursorVisible(window, !cursorHiddenByLock && !io.MouseDrawCursor && cursor != ImGuiMouseCursor_None);
-    }
+    followCursorWish(window, io);
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
     frameStarted = true;
+    frameMadeOnce = true;
 }
 
-void render() {
+void render(sf::RenderTarget& target) {
     if (!initialized() || !frameStarted) return;
     ImGui::Render();
+    frameStarted = false;
+    ImDrawData* drawData = ImGui::GetDrawData();
+    if (drawData == nullptr || drawData->CmdListsCount == 0) return;
+    target.pushGLStates();
     // The fixed-function backend hands its vertices and indices over as client memory. A buffer
     // left bound by the render pass (a mesh's index buffer stays bound after its draw) would turn
     // those pointers into offsets into that buffer, and the overlay would draw nothing visible.
-    // No program either: fixed-function drawing needs program 0.
+    // No program either: fixed-function drawing needs program 0. (The pop below restores the
+    // buffer bindings: they belong to the client state the push saved.)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glUseProgram(0);
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    frameStarted = false;
+    ImGui_ImplOpenGL2_RenderDrawData(drawData);
+    target.popGLStates();
 }
 
 void shutdown() {
@@ -108,6 +133,8 @@ void shutdown() {
     ImGui::DestroyContext();
     currentWindow = nullptr;
     frameStarted = false;
+    windowShownOnce = false;
+    frameMadeOnce = false;
 }
 
 }  // namespace orv::ImGuiSfml
