@@ -105,6 +105,7 @@ bool TraversalOrder::patch(Segment& segment, GameObject* owner, int list, void* 
             _piece.steps.clear();
             _piece.callees.clear();
             _piece.callSteps.clear();
+            _piece.pending.clear();  // a piece's own list: the objects are named instead
             _piece.positions.clear();
             // The change is told before it is made: the child's position is the list's end.
             add(_piece, child, owner->_children.slotCount());
@@ -299,16 +300,19 @@ void TraversalOrder::match(Registry& registry) {
     _rootsChanged = false;
 }
 
-void TraversalOrder::build(Segment& segment) {
+bool TraversalOrder::build(Segment& segment) {
     segment.steps.clear();
     segment.callees.clear();
     segment.callSteps.clear();
     segment.positions.clear();
+    segment.pending.clear();
+    _builtActive = true;
     if (segment.root != nullptr) add(segment, segment.root, 0);
     segment.stale = false;
     segment.quiet = false;
     segment.noted.clear();
-    segment.pending.clear();
+    if (!_builtActive) segment.pending.clear();
+    return _builtActive;
 }
 
 void TraversalOrder::prepare(Registry& registry) {
@@ -317,32 +321,16 @@ void TraversalOrder::prepare(Registry& registry) {
     if (_rootsChanged) match(registry);
     for (Segment& segment : _segments) {
         if (segment.root == nullptr || !segment.stale || segment.shared) continue;
-        build(segment);
         // Every object active: from here on the segment is quiet, as after a full walk that left
         // the objects listed in `pending` dirty. What happens in it before the walk is noted as
-        // in any quiet segment.
-        bool active = true;
-        const Step* steps = segment.steps.data();
-        std::uint32_t calls = 0;
-        for (std::size_t i = 0, count = segment.steps.size(); i < count; ++i) {
-            auto* object = static_cast<GameObject*>(steps[i].target);
-            if (steps[i].kind == kCall) ++calls;
-            if (steps[i].kind == kEnter && object->_state != 1) {
-                active = false;
-                break;
-            }
-            if (steps[i].kind == kLeave && object->_dirty)
-                segment.pending.push_back({object, static_cast<std::uint32_t>(i), calls});
-        }
-        if (!active) {
-            segment.pending.clear();  // walked step by step, which refreshes every dirty object
-            continue;
-        }
-        segment.quiet = true;
+        // in any quiet segment. Otherwise it is walked step by step, which refreshes every dirty
+        // object.
+        if (build(segment)) segment.quiet = true;
     }
 }
 
 void TraversalOrder::add(Segment& segment, GameObject* object, std::size_t position) {
+    if (object->_state != 1) _builtActive = false;
     const std::size_t enter = segment.steps.size();
     segment.steps.push_back({object, kEnter, 0});
     segment.positions.push_back(static_cast<std::uint32_t>(position));
@@ -358,6 +346,9 @@ void TraversalOrder::add(Segment& segment, GameObject* object, std::size_t posit
             segment.positions.push_back(0);
         }
     }
+    if (object->_dirty)
+        segment.pending.push_back({object, static_cast<std::uint32_t>(segment.steps.size()),
+                                   static_cast<std::uint32_t>(segment.callees.size())});
     segment.steps.push_back({object, kLeave, 0});
     segment.positions.push_back(0);
     segment.steps[enter].arg = static_cast<std::uint32_t>(segment.steps.size());
@@ -446,24 +437,13 @@ void TraversalOrder::walk(Registry& registry, Call call) {
         _refreshSteps.swap(segment.pending);
         segment.pending.clear();
         if (segment.stale || segment.shared) {
-            _refreshSteps.clear();
-            build(segment);
             // Written just now, for a walk that nothing disturbed so far: when every object in
             // it is active, the calls and the refresh of each dirty object where it is left are
             // all the step-by-step walk would do, as for a quiet segment.
-            if (!segment.shared && _disturbances == disturbancesAtStart) {
-                fresh = true;
-                const Step* steps = segment.steps.data();
-                std::uint32_t calls = 0;
-                for (std::size_t i = 0, count = segment.steps.size(); i < count && fresh; ++i) {
-                    auto* object = static_cast<GameObject*>(steps[i].target);
-                    if (steps[i].kind == kCall) ++calls;
-                    if (steps[i].kind == kEnter && object->_state != 1) fresh = false;
-                    if (steps[i].kind == kLeave && object->_dirty)
-                        _refreshSteps.push_back({object, static_cast<std::uint32_t>(i), calls});
-                }
-                if (!fresh) _refreshSteps.clear();
-            }
+            fresh = build(segment) && !segment.shared && _disturbances == disturbancesAtStart;
+            _refreshSteps.clear();
+            if (fresh) _refreshSteps.swap(segment.pending);
+            segment.pending.clear();
         }
         const bool callsOnly = (segment.quiet || fresh) && !segment.shared && _disturbances == disturbancesAtStart;
         if (callsOnly && !fresh && !segment.noted.empty() && !prepareNoted(segment)) segment.quiet = false;

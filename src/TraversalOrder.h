@@ -115,7 +115,9 @@ private:
     void goOnLive(Registry& registry, std::size_t rootSlot, std::size_t callStep, Call call);
     // Gives every slot of the root list its segment again, keeping those of the roots still there.
     void match(Registry& registry);
-    void build(Segment& segment);
+    // Writes the segment's steps anew; true when every object in it is active, and then the
+    // dirty ones are listed in `pending` (empty otherwise).
+    bool build(Segment& segment);
     void add(Segment& segment, GameObject* object, std::size_t position);
     // Writes an append or erasure made outside walks into the segment's steps; false when the
     // change is not one that can be written in (the segment must then be written again).
@@ -148,6 +150,7 @@ private:
     std::vector<RefreshStep> _refreshSteps;  // see prepareNoted
     std::vector<GameObject*> _notedNow;        // the names prepareNoted works through
     Segment _piece;                            // the steps of a subtree being inserted
+    bool _builtActive = true;                  // see build
     static constexpr std::size_t kMaxNoted = 8;
     static constexpr std::ptrdiff_t kRefreshAhead = 8;
 };
