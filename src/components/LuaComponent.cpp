@@ -38,7 +38,7 @@ constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profil
     _top = lua_gettop(L);
     if (component._callDepth == 0) {
         // Nothing of this state is running: leftovers beyond the bound can go, down to the
-        // message handler's slot, which stays.
+        // engine's slots, which stay.
         if (_top > kBottom + kStackBound) lua_settop(L, _top = kBottom);
         _base = kBottom;
     } else {
@@ -50,7 +50,8 @@ constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profil
 
 LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName), _scriptName(scriptName) {
     _distanceLimitSq = FLT_MAX;
-    // Below anything a callback leaves: the message handler every callback's protected call names.
+    // Below anything a callback leaves: the per-frame callbacks' names and the message handler
+    // every callback's protected call names.
     LuaScript::installEngineSlots(_luaScript.state());
     _engineSlots = LuaScript::hasEngineSlots(_luaScript.state());
     _componentsByState[_luaScript.state()] = this;
