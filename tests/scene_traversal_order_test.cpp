@@ -4,6 +4,7 @@
 // in the middle of the walk, must give the same calls in the same order and the same transforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -133,15 +134,27 @@ std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent,
 
 }  // namespace
 
+// Runs the scene both ways and expects the same log, entry by entry; returns the log's length.
+static size_t expectFlatEqualsRecursive(unsigned seed, int mutationPercent, int betweenFrames = 0, int afterRegistration = 0) {
+    const std::vector<std::string> recursive = runScene(seed, false, mutationPercent, betweenFrames, afterRegistration);
+    const std::vector<std::string> flat = runScene(seed, true, mutationPercent, betweenFrames, afterRegistration);
+    const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(betweenFrames) +
+                              " changes between frames, " + std::to_string(afterRegistration) +
+                              " after the registration, " + std::to_string(mutationPercent) + "% in walks";
+    EXPECT_EQ(flat.size(), recursive.size()) << where;
+    for (size_t i = 0; i < std::min(flat.size(), recursive.size()); ++i)
+        if (flat[i] != recursive[i]) {
+            ADD_FAILURE() << where << ", entry " << i << ":\n  flat:      " << flat[i] << "\n  recursive: " << recursive[i];
+            break;
+        }
+    return recursive.size();
+}
+
 TEST(SceneTraversalOrder, FlatTraversalsEqualTheRecursiveWalk) {
     for (int mutationPercent : {0, 1, 5, 30}) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
-            const std::vector<std::string> recursive = runScene(seed, false, mutationPercent);
-            const std::vector<std::string> flat = runScene(seed, true, mutationPercent);
-            ASSERT_GT(recursive.size(), 60u);
-            ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed << ", mutations " << mutationPercent << "%";
-            for (size_t i = 0; i < flat.size(); ++i)
-                ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", mutations " << mutationPercent << "%, entry " << i;
+            ASSERT_GT(expectFlatEqualsRecursive(seed, mutationPercent), 60u);
+            if (HasFailure()) return;
         }
     }
 }
@@ -150,18 +163,9 @@ TEST(SceneTraversalOrder, FlatTraversalsEqualTheRecursiveWalk) {
 // the rest is walked from what the earlier frames wrote down, and the walks must still equal the
 // recursive walk, with and without changes inside the walks as well.
 TEST(SceneTraversalOrder, ChangesBetweenFramesEqualTheRecursiveWalk) {
-    for (int betweenFrames : {1, 3}) {
-        for (int mutationPercent : {0, 2}) {
-            for (unsigned seed = 1; seed <= 6; ++seed) {
-                const std::vector<std::string> recursive = runScene(seed, false, mutationPercent, betweenFrames);
-                const std::vector<std::string> flat = runScene(seed, true, mutationPercent, betweenFrames);
-                ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed;
-                for (size_t i = 0; i < flat.size(); ++i)
-                    ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", " << betweenFrames << " changes between frames, "
-                                                     << mutationPercent << "% in walks, entry " << i;
-            }
-        }
-    }
+    for (int betweenFrames : {1, 3})
+        for (int mutationPercent : {0, 2})
+            for (unsigned seed = 1; seed <= 6 && !HasFailure(); ++seed) expectFlatEqualsRecursive(seed, mutationPercent, betweenFrames);
 }
 
 // Many changes between frames: objects made under existing ones, destroyed, moved and given or
@@ -169,37 +173,20 @@ TEST(SceneTraversalOrder, ChangesBetweenFramesEqualTheRecursiveWalk) {
 // is written into the walks kept from earlier frames, and the walks must still equal the
 // recursive walk.
 TEST(SceneTraversalOrder, ManyChangesBetweenFramesEqualTheRecursiveWalk) {
-    for (int betweenFrames : {6, 12, 25}) {
-        for (int mutationPercent : {0, 3}) {
-            for (unsigned seed = 11; seed <= 14; ++seed) {
-                const std::vector<std::string> recursive = runScene(seed, false, mutationPercent, betweenFrames);
-                const std::vector<std::string> flat = runScene(seed, true, mutationPercent, betweenFrames);
-                ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed;
-                for (size_t i = 0; i < flat.size(); ++i)
-                    ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", " << betweenFrames << " changes between frames, "
-                                                     << mutationPercent << "% in walks, entry " << i;
-            }
-        }
-    }
+    for (int betweenFrames : {6, 12, 25})
+        for (int mutationPercent : {0, 3})
+            for (unsigned seed = 11; seed <= 14 && !HasFailure(); ++seed)
+                expectFlatEqualsRecursive(seed, mutationPercent, betweenFrames);
 }
 
 // The registration writes the walks of the roots it brings in; changes made after it and before
 // the walks (objects made under the new ones, moved, destroyed, given components) are written
 // into those walks, which must still equal the recursive walk.
 TEST(SceneTraversalOrder, ChangesBetweenRegistrationAndTheWalksEqualTheRecursiveWalk) {
-    for (int afterRegistration : {1, 4, 12}) {
-        for (int mutationPercent : {0, 3}) {
-            for (unsigned seed = 21; seed <= 26; ++seed) {
-                const std::vector<std::string> recursive = runScene(seed, false, mutationPercent, 2, afterRegistration);
-                const std::vector<std::string> flat = runScene(seed, true, mutationPercent, 2, afterRegistration);
-                ASSERT_EQ(flat.size(), recursive.size()) << "seed " << seed;
-                for (size_t i = 0; i < flat.size(); ++i)
-                    ASSERT_EQ(flat[i], recursive[i]) << "seed " << seed << ", " << afterRegistration
-                                                     << " changes after the registration, " << mutationPercent
-                                                     << "% in walks, entry " << i;
-            }
-        }
-    }
+    for (int afterRegistration : {1, 4, 12})
+        for (int mutationPercent : {0, 3})
+            for (unsigned seed = 21; seed <= 26 && !HasFailure(); ++seed)
+                expectFlatEqualsRecursive(seed, mutationPercent, 2, afterRegistration);
 }
 
 // A walk started from inside a callback of a walk (the engine's traversal or the recursive walk)
