@@ -64,6 +64,7 @@ GameObject::~GameObject() {
     LiveObjects& live = liveObjects();
     live.byHandle.erase(_handle);
     live.addresses.erase(this);
+    s_dirtyFlags.release(_dirtySlot);
 }
 
 bool GameObject::isLive(const GameObject* object) {
@@ -107,16 +108,16 @@ void GameObject::removeComponent(StaticBehaviour* component) {
 void GameObject::markDirty() {
     // Also for an object already dirty: its matrices are about to change again.
     noteTransformInputChange();
-    if (_dirty) return;
+    if (isDirty()) return;
     // One note for the whole subtree: it lies in one walk segment (see TraversalOrder).
     Registry::instance().noteSceneEvent(this);
     markSubtreeDirty();
 }
 
 void GameObject::markSubtreeDirty() {
-    _dirty = true;
+    setDirty(true);
     _children.walk([](GameObject* child) {
-        if (!child->_dirty) child->markSubtreeDirty();
+        if (!child->isDirty()) child->markSubtreeDirty();
     });
 }
 
@@ -125,7 +126,7 @@ void GameObject::refreshTransform(bool clearDirty) { refreshTransform(clearDirty
 void GameObject::refreshTransform(bool clearDirty, bool parentChanged) {
     // A child whose parent's world matrix was just recomputed is recomputed too, dirty or not:
     // otherwise a child refreshed earlier in the same walk would keep its parent's old matrix.
-    if ((!_dirty && !parentChanged) || _state != 1) return;
+    if ((!parentChanged && !isDirty()) || _state != 1) return;
     if (_worldComputedAt != s_transformInputChanges) {
         const glm::mat4 world = _parent != nullptr ? _parent->_worldTransform * _localTransform : _localTransform;
         if (std::memcmp(&world, &_worldTransform, sizeof world) != 0) {
@@ -138,14 +139,14 @@ void GameObject::refreshTransform(bool clearDirty, bool parentChanged) {
         std::cout << "Updating object that had its parent change: " << _name
                   << " parent is now: " << (_parent != nullptr ? _parent->_name : std::string("NULL")) << std::endl;
     }
-    if (clearDirty) _dirty = false;
+    if (clearDirty) setDirty(false);
     _children.walk([clearDirty](GameObject* child) { child->refreshTransform(clearDirty, true); });
 }
 
 glm::mat4 GameObject::currentWorldTransform() const {
     const GameObject* topmostDirty = nullptr;
     for (const GameObject* o = this; o != nullptr; o = o->_parent)
-        if (o->_dirty) topmostDirty = o;
+        if (o->isDirty()) topmostDirty = o;
     if (topmostDirty == nullptr) return _worldTransform;
     // Above the topmost changed object every stored matrix is fresh.
     glm::mat4 world = _localTransform;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DirtyFlags.h"
 #include "DynamicBehaviour.h"
 #include "StaticBehaviour.h"
 #include "WalkableList.h"
@@ -86,17 +87,13 @@ public:
 
     void markDirty();
     void refreshTransform(bool clearDirty);
-    // The refresh of a dirty object where a walk leaves it, after every object below it was left
-    // (and refreshed where dirty) in the same walk: while its world matrix is still what a refresh
-    // computes (see noteTransformInputChange) the objects below are clean and their matrices
-    // follow from it unchanged, so the refresh of the subtree only clears its flag. Otherwise
-    // refreshTransform(true).
-    void refreshLeft() {
-        if (_worldComputedAt == s_transformInputChanges && _state == 1 && !_traceParentChange) {
-            _dirty = false;
-            return;
-        }
-        refreshTransform(true);
+    // Whether the transform changed (here or above) since the object's last refresh.
+    bool isDirty() const { return s_dirtyFlags.get(_dirtySlot); }
+    // The re-parenting trace: each refresh of this object prints a line. Off unless a debugger or
+    // test switches it on.
+    void setTraceParentChange(bool on) {
+        _traceParentChange = on;
+        noteTransformInputChange();  // refreshes that would only clear flags must now print
     }
     // Counts every change that can leave a stored world matrix other than its parent's world
     // matrix times its local one: transform writes (each starts with markDirty), re-parenting,
@@ -127,11 +124,12 @@ public:
     // What the update and fixedUpdate traversals touch on every object comes first, in the
     // object's first two cache lines (see alignas above); the rest is read less often.
     int _state = 0;  // 0 new, 1 active, 2 queued for deletion, 3 deleted
-    bool _dirty = true;
-    // Re-parenting trace, off unless a debugger or test switches it on (read by every refresh).
-    bool _traceParentChange = false;
 
 private:
+    // The slot of this object's dirty flag (see DirtyFlags); flagged at construction.
+    std::uint32_t _dirtySlot = s_dirtyFlags.acquire();
+    // See setTraceParentChange (read by every refresh).
+    bool _traceParentChange = false;
     // Traversal stamp: an object re-parented during a traversal is not visited twice by it.
     unsigned _visitStamp = 0;
     // s_transformInputChanges when the world matrix was last computed (never, for 0).
@@ -166,12 +164,14 @@ public:
 private:
     void refreshTransform(bool clearDirty, bool parentChanged);
     void markSubtreeDirty();
+    void setDirty(bool dirty) { s_dirtyFlags.set(_dirtySlot, dirty); }
     // True the first time the current traversal reaches this object.
     bool firstVisit();
     template <class Slot>
     void deliver(Slot slot, CollisionInfo* info);
     std::uintptr_t _handle = 0;
     static inline std::uint64_t s_transformInputChanges = 1;
+    static inline DirtyFlags s_dirtyFlags;
     friend class Game;
     friend class TraversalOrder;
 };

@@ -234,11 +234,11 @@ bool TraversalOrder::prepareNoted(Segment& segment) {
             // Checked in order, so the walk stops at an object queued for deletion before it
             // reads anything below it.
             if (steps[i].kind == kEnter && object->_state != 1) ok = false;
-            if (steps[i].kind == kLeave && object->_dirty) {
+            if (steps[i].kind == kLeave && object->isDirty()) {
                 const auto& callSteps = segment.callSteps;
                 const auto before = std::lower_bound(callSteps.begin(), callSteps.end(), static_cast<std::uint32_t>(i));
-                _refreshSteps.push_back({object, static_cast<std::uint32_t>(i),
-                                         static_cast<std::uint32_t>(before - callSteps.begin())});
+                _refreshSteps.push_back(
+                    {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(before - callSteps.begin()), kNotKept});
             }
         }
         if (!ok) break;
@@ -307,7 +307,13 @@ bool TraversalOrder::build(Segment& segment) {
     segment.positions.clear();
     segment.pending.clear();
     _builtActive = true;
+    segment.writtenAt = GameObject::s_transformInputChanges;
+    _builtTraced = false;
     if (segment.root != nullptr) add(segment, segment.root, 0);
+    // A traced object prints at every refresh that reaches it, its ancestors' included: those
+    // refreshes are made in full.
+    if (_builtTraced)
+        for (RefreshStep& leave : segment.pending) leave.keptSlot = kNotKept;
     segment.stale = false;
     segment.quiet = false;
     segment.noted.clear();
@@ -346,12 +352,28 @@ void TraversalOrder::add(Segment& segment, GameObject* object, std::size_t posit
             segment.positions.push_back(0);
         }
     }
-    if (object->_dirty)
-        segment.pending.push_back({object, static_cast<std::uint32_t>(segment.steps.size()),
-                                   static_cast<std::uint32_t>(segment.callees.size())});
+    if (object->_traceParentChange) _builtTraced = true;
+    if (object->isDirty()) {
+        // Read now, while the object is in the cache: whether its refresh will clear its flag
+        // alone, should nothing change until then.
+        const bool kept = object->_worldComputedAt == segment.writtenAt;
+        segment.pending.push_back({static_cast<std::uint32_t>(segment.steps.size()),
+                                   static_cast<std::uint32_t>(segment.callees.size()),
+                                   kept ? object->_dirtySlot : kNotKept});
+    }
     segment.steps.push_back({object, kLeave, 0});
     segment.positions.push_back(0);
     segment.steps[enter].arg = static_cast<std::uint32_t>(segment.steps.size());
+}
+
+void TraversalOrder::refreshListed(const Segment& segment, const RefreshStep& leave, std::uint64_t writtenAt) {
+    // Nothing that feeds transforms changed since the steps were written: the object is as the
+    // writing found it, so its refresh clears the flag, without reading the object.
+    if (leave.keptSlot != kNotKept && GameObject::s_transformInputChanges == writtenAt) {
+        GameObject::s_dirtyFlags.set(leave.keptSlot, false);
+        return;
+    }
+    static_cast<GameObject*>(segment.steps[leave.step].target)->refreshTransform(true);
 }
 
 void TraversalOrder::disturb(void* self) {
@@ -464,23 +486,18 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                     if (!_callsOnly) break;
                 }
             } else {
-                // The calls before each refresh, then the refresh.
-                std::size_t i = 0;
-                for (; refresh != refreshEnd && _callsOnly; ++refresh) {
-                    for (const std::size_t stop = refresh->call; i < stop; ++i) {
-                        _currentCall = i;
-                        call(callees[i]);
-                        if (!_callsOnly) break;
+                // One loop over the calls; before each call, the refreshes due there.
+                const std::uint64_t writtenAt = segment.writtenAt;
+                std::size_t nextRefresh = refresh->call;
+                for (std::size_t i = 0;; ++i) {
+                    while (i == nextRefresh) {
+                        refreshListed(segment, *refresh, writtenAt);
+                        nextRefresh = ++refresh != refreshEnd ? refresh->call : kNoSlot;
                     }
-                    if (!_callsOnly) break;
-                    // A level built anew has an object to refresh every few calls: ask for the
-                    // ones a little ahead while the calls run.
-                    if (refreshEnd - refresh > kRefreshAhead) __builtin_prefetch(refresh[kRefreshAhead].object, 1);
-                    refresh->object->refreshLeft();
-                }
-                for (; i < count && _callsOnly; ++i) {
+                    if (i == count) break;
                     _currentCall = i;
                     call(callees[i]);
+                    if (!_callsOnly) break;
                 }
             }
             if (_callsOnly) {
@@ -553,7 +570,9 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                     auto* object = static_cast<GameObject*>(step.target);
                     object->_dynamicComponents.endWalk();
                     _open.pop_back();
-                    if (object->_dirty) object->refreshLeft();  // a clean object's refresh does nothing
+                    // A clean object's refresh does nothing. That of a dirty one goes through its
+                    // whole subtree: objects below it may have become dirty after they were left.
+                    if (object->isDirty()) object->refreshTransform(true);
                     break;
                 }
             }

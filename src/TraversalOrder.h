@@ -35,8 +35,11 @@
 // The registration phase writes the segments of the roots it brought in (prepare) instead of
 // leaving them to the next walk: a level built anew is walked in its first frame as a quiet scene
 // is, the objects that registered dirty refreshed where they are left. While nothing that feeds
-// transforms changed since an object's world matrix was computed, its refresh there only clears
-// its flag: the objects below it were left (and refreshed) before it.
+// transforms changed since the steps were written, the refresh of an object whose world matrix
+// was computed by then only clears its flag: its matrix and those below it are what a refresh
+// computes (see GameObject::noteTransformInputChange), and the objects below it that were dirty
+// were listed too and left before it. The flags lie side by side (DirtyFlags), so those
+// refreshes do not read the objects.
 #include <cstdint>
 #include <vector>
 
@@ -84,9 +87,11 @@ private:
     // A dirty object to refresh where a call-only walk leaves it: its kLeave step, after the
     // first `call` calls of the segment.
     struct RefreshStep {
-        GameObject* object;
-        std::uint32_t step;
+        std::uint32_t step;  // its target is the object
         std::uint32_t call;
+        // The object's dirty slot when its world matrix was computed already as the steps were
+        // written, and its refresh clears the flag alone while nothing changes; else kNotKept.
+        std::uint32_t keptSlot;
         bool operator<(const RefreshStep& other) const { return step < other.step; }
         bool operator==(const RefreshStep& other) const { return step == other.step; }
     };
@@ -107,7 +112,14 @@ private:
         // Written by prepare: the kLeave steps of the objects that were dirty then, which the next
         // walk refreshes (as a quiet segment's named objects).
         std::vector<RefreshStep> pending;
+        // GameObject::s_transformInputChanges when the steps were written: while it is unchanged,
+        // the objects whose matrices were kept then still are, and their refresh is the clearing
+        // of their flags alone.
+        std::uint64_t writtenAt = 0;
     };
+    static constexpr std::uint32_t kNotKept = ~std::uint32_t(0);
+    // The refresh of a listed object where the call-only walk leaves it.
+    static void refreshListed(const Segment& segment, const RefreshStep& leave, std::uint64_t writtenAt);
 
     template <class Call>
     void walk(Registry& registry, Call call);
@@ -151,8 +163,8 @@ private:
     std::vector<GameObject*> _notedNow;        // the names prepareNoted works through
     Segment _piece;                            // the steps of a subtree being inserted
     bool _builtActive = true;                  // see build
+    bool _builtTraced = false;                 // an object written in add has its re-parenting trace on
     static constexpr std::size_t kMaxNoted = 8;
-    static constexpr std::ptrdiff_t kRefreshAhead = 8;
 };
 
 }  // namespace orv

@@ -116,11 +116,12 @@ std::vector<std::string> runScene(unsigned seed, bool flat, int mutationPercent,
         }
         walk(false);
         reg().processDeletion();
-        // The tree and every world transform after the frame.
+        // The tree, every world transform and which objects are left dirty after the frame.
         std::ostringstream state;
         for (GameObject* o : reg()._allObjects.snapshot()) {
             glm::vec3 p = o->getWorldPos();
-            state << name(o) << "<" << name(o->getParent()) << "@" << p.x << "," << p.y << "," << p.z << " ";
+            state << name(o) << (o->isDirty() ? "*" : "") << "<" << name(o->getParent()) << "@" << p.x << "," << p.y
+                  << "," << p.z << " ";
         }
         state << "| roots";
         for (GameObject* r : reg()._rootObjects.snapshot()) state << " " << name(r);
@@ -232,5 +233,40 @@ TEST(SceneTraversalOrder, NestedTraversalFromACallback) {
         // The inner walk reached b and c, so the rest of the outer walk passes them by.
         EXPECT_EQ(flat, (std::vector<std::string>{"a.update", "a.fixedUpdate", "c.fixedUpdate", "b.fixedUpdate",
                                                   "a.update", "c.update", "b.update"}));
+    }
+}
+
+// The re-parenting trace prints a line at every refresh that reaches a traced object, its
+// ancestors' refreshes included. The first walk of a level the registration wrote, which
+// otherwise only clears the flags of objects whose matrices it computed, prints what the
+// recursive walk prints: the trace switched on before the registration and after it.
+TEST(SceneTraversalOrder, ReparentingTraceInTheFirstWalkOfANewLevel) {
+    auto run = [](bool flat, bool traceBeforeRegistration) {
+        clearRegistry();
+        std::vector<std::string> log;
+        auto* root = new GameObject();
+        auto* child = new GameObject(root);
+        auto* traced = new GameObject(child);
+        traced->setName("traced");
+        for (GameObject* o : {root, child, traced}) o->addComponent(new RecordingComponent("c", &log));
+        if (traceBeforeRegistration) traced->setTraceParentChange(true);
+        reg().registerAndStart();
+        if (!traceBeforeRegistration) traced->setTraceParentChange(true);
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 2; ++frame) {
+            if (flat) {
+                reg().updateAll();
+            } else {
+                reg().walkRoots([](GameObject* o) { o->update(); });
+            }
+        }
+        const std::string printed = testing::internal::GetCapturedStdout();
+        clearRegistry();
+        return printed;
+    };
+    for (bool before : {true, false}) {
+        const std::string recursive = run(false, before);
+        EXPECT_NE(recursive.find("Updating object that had its parent change: traced"), std::string::npos);
+        EXPECT_EQ(run(true, before), recursive) << (before ? "switched on before the registration" : "after it");
     }
 }

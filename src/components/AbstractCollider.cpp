@@ -135,7 +135,7 @@ void AbstractCollider::fixedUpdate() {
         return;
     }
     // Moved by someone else since its last refresh: the body jumps there, keeping its velocity.
-    if (_owner->_dirty) teleportToOwner();
+    if (_owner->isDirty()) teleportToOwner();
     _owner->setWorldTransform(matrixFromBody());
 }
 
