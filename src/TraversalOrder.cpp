@@ -447,6 +447,19 @@ void TraversalOrder::walk(Registry& registry, Call call) {
     };
     for (std::size_t s = 0; s < _segments.size(); ++s) {
         Segment& segment = _segments[s];
+        if (s + 1 < _segments.size()) {
+            // Each segment's lists are arrays of their own, so the processor's own prefetching
+            // starts over at each, after a miss or two, and after a level was built none of them
+            // is in the cache. Asked for one segment ahead, they arrive while the calls before
+            // them run. (Written out here: GCC drops a call to a function that only prefetches.)
+            const Segment& next = _segments[s + 1];
+            const auto* callees = reinterpret_cast<const char*>(next.callees.data());
+            const auto* pending = reinterpret_cast<const char*>(next.pending.data());
+            const std::size_t calleeBytes = std::min(next.callees.size() * sizeof(DynamicBehaviour*), kPrefetchBytes);
+            const std::size_t pendingBytes = std::min(next.pending.size() * sizeof(RefreshStep), kPrefetchBytes);
+            for (std::size_t at = 0; at < calleeBytes; at += 64) __builtin_prefetch(callees + at);
+            for (std::size_t at = 0; at < pendingBytes; at += 64) __builtin_prefetch(pending + at);
+        }
         if (segment.root == nullptr) continue;
         _segment = s;
         _open.clear();

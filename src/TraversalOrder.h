@@ -165,6 +165,7 @@ private:
     bool _builtActive = true;                  // see build
     bool _builtTraced = false;                 // an object written in add has its re-parenting trace on
     static constexpr std::size_t kMaxNoted = 8;
+    static constexpr std::size_t kPrefetchBytes = 4096;  // of each list of the next segment, see walk
 };
 
 }  // namespace orv
