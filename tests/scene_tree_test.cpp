@@ -264,6 +264,21 @@ TEST_F(SceneTree, ChildLeftUnderAFreedParentKeepsItsWorldTransform) {
     }
 }
 
+// An object is dirty from its making until the first walk refreshes it, also when it takes the
+// place of objects that were walked clean and freed, and clean after it.
+TEST_F(SceneTree, NewObjectIsDirtyUntilItsFirstWalkAlsoWhereFreedOnesWere) {
+    for (int level = 0; level < 3; ++level) {
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 40; ++i) made.push_back(new GameObject(i % 4 == 0 || made.empty() ? nullptr : made.back()));
+        for (GameObject* o : made) EXPECT_TRUE(o->isDirty()) << "level " << level;
+        frame();
+        for (GameObject* o : made) EXPECT_FALSE(o->isDirty()) << "level " << level;
+        for (GameObject* o : made)
+            if (o->getParent() == nullptr) reg().destroy(o, true);
+        reg().processDeletion();
+    }
+}
+
 TEST_F(SceneTree, SetParentKeepsWorldTransformAndRefusesLoops) {
     auto* a = new GameObject();
     auto* b = new GameObject();
