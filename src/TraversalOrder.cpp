@@ -495,6 +495,7 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                 // Nothing to refresh (the usual quiet segment): the calls alone.
                 for (std::size_t i = 0; i < count; ++i) {
                     _currentCall = i;
+                    if (i + kCallAhead < count) __builtin_prefetch(callees[i + kCallAhead]);
                     call(callees[i]);
                     if (!_callsOnly) break;
                 }
@@ -509,6 +510,7 @@ void TraversalOrder::walk(Registry& registry, Call call) {
                     }
                     if (i == count) break;
                     _currentCall = i;
+                    if (i + kCallAhead < count) __builtin_prefetch(callees[i + kCallAhead]);
                     call(callees[i]);
                     if (!_callsOnly) break;
                 }

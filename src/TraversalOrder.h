@@ -166,6 +166,9 @@ private:
     bool _builtTraced = false;                 // an object written in add has its re-parenting trace on
     static constexpr std::size_t kMaxNoted = 8;
     static constexpr std::size_t kPrefetchBytes = 4096;  // of each list of the next segment, see walk
+    // A call-only walk asks for the component it calls this many calls later: the components of
+    // a scene do not fit the processor's nearer caches, and each call reads its component first.
+    static constexpr std::size_t kCallAhead = 8;
 };
 
 }  // namespace orv
