@@ -211,13 +211,10 @@ void LuaScript::printCallError(lua_State* L, int status, const CallSite* site) {
 
 namespace {
 
-constexpr const char* kSlotNames[] = {callbacks::kUpdate, callbacks::kFixedUpdate, callbacks::kOnRender};
-static_assert(LuaScript::kCallbackNameSlot + std::size(kSlotNames) == LuaScript::kMessageHandlerSlot);
-
 // Pushes the names, protected: making a string may fail for want of memory.
 int pushSlotNames(lua_State* L) {
-    for (const char* name : kSlotNames) lua_pushstring(L, name);
-    return static_cast<int>(std::size(kSlotNames));
+    for (const char* name : LuaScript::kSlotNames) lua_pushstring(L, name);
+    return static_cast<int>(std::size(LuaScript::kSlotNames));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #pragma once
 // One Lua 5.3 state running one script file from "lua/", with the value conventions every
 // binding uses.
+#include <iterator>
 #include <lua.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "lua/ScriptCallbacks.h"
 
 namespace orv {
 
@@ -101,8 +105,15 @@ public:
     // lua_pcall(L, n, r, kMessageHandlerSlot). The handler leaves the error value as it is. It
     // comes last: what drops trailing strings and numbers from a stack stops at it.
     static constexpr int kCallbackNameSlot = 1;
-    static constexpr int kMessageHandlerSlot = 4;
-    static constexpr int kEngineSlots = 4;
+    static constexpr const char* kSlotNames[] = {callbacks::kUpdate, callbacks::kFixedUpdate, callbacks::kOnRender};
+    static constexpr int kMessageHandlerSlot = kCallbackNameSlot + int(std::size(kSlotNames));
+    static constexpr int kEngineSlots = kMessageHandlerSlot;
+    // The slot holding a callback's name, or 0 for a name not kept there.
+    static constexpr int callbackNameSlot(std::string_view name) {
+        for (int i = 0; i < int(std::size(kSlotNames)); ++i)
+            if (name == kSlotNames[i]) return kCallbackNameSlot + i;
+        return 0;
+    }
     static void installEngineSlots(lua_State* L);
     static bool hasMessageHandler(lua_State* L);
     // Whether the names are in place too (installEngineSlots had the memory for them).

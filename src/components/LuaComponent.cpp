@@ -23,8 +23,11 @@ namespace {
 constexpr const char* kCallbackNames[] = {callbacks::kStart, callbacks::kUpdate, callbacks::kFixedUpdate,
                                           callbacks::kOnRender, callbacks::kOnDestroy};
 // The stack slot holding each callback's name (see LuaScript::kCallbackNameSlot), or 0.
-constexpr int kCallbackNameSlots[] = {0, LuaScript::kCallbackNameSlot, LuaScript::kCallbackNameSlot + 1,
-                                      LuaScript::kCallbackNameSlot + 2, 0};
+constexpr int kCallbackNameSlots[] = {
+    LuaScript::callbackNameSlot(kCallbackNames[0]), LuaScript::callbackNameSlot(kCallbackNames[1]),
+    LuaScript::callbackNameSlot(kCallbackNames[2]), LuaScript::callbackNameSlot(kCallbackNames[3]),
+    LuaScript::callbackNameSlot(kCallbackNames[4])};
+static_assert(std::size(kCallbackNameSlots) == std::size(kCallbackNames));
 // The profiler's span of each callback.
 constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profiler::Span::ScriptUpdate,
                                              profiler::Span::ScriptFixedUpdate, profiler::Span::ScriptRender,
