@@ -89,14 +89,24 @@ void sampleInput() {
 }
 
 std::optional<sf::Vector2i> sampleMouse(sf::Window& window) {
+    // While the inspector held the input the pointer roamed over it, unseen by the game: the first
+    // sampling after it starts afresh from where the pointer is (re-centred by the lock), with no
+    // movement, instead of handing the game the whole way in one delta.
+    const bool afresh = devices::overlayReleasedInput();
     previousMousePosition = mousePosition;
     sf::Vector2i pos;
     mousePosition = devices::mousePosition(window, mouseLocked ? &pos : nullptr);
-    if (!mouseLocked) return std::nullopt;
+    if (!mouseLocked) {
+        if (afresh) previousMousePosition = mousePosition;
+        return std::nullopt;
+    }
     sf::Vector2u size = devices::windowSize(window);
     sf::Vector2i centre(static_cast<int>(size.x * 0.5 - 1.0 + pos.x), static_cast<int>(size.y * 0.5 - 1.0 + pos.y));
     const bool moved = devices::moveMouse(centre, mousePosition);
     previousMousePosition = centre;
+    // Locked, the fresh start reads as the centre, where the cursor now is (position less movement
+    // is the centre, as in every locked frame).
+    if (afresh) mousePosition = centre;
     // A replay moves no real pointer: then only the window system knows where it is.
     return moved ? std::optional<sf::Vector2i>(centre - pos) : std::nullopt;
 }

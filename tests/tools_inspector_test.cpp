@@ -2,12 +2,14 @@
 // script: it draws its window over the game, and the game prints exactly what it prints without it.
 // Over the shipped game's own start screen, which draws meshes, it shows as well. Without
 // --inspect F1 is the game's key like any other; with it, F1 hides the inspector and the game
-// then has the keyboard.
+// then has the keyboard. The pointer that roamed while the inspector was shown does not move the
+// game's view when F1 hides it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "EngineCommand.h"
@@ -258,5 +260,93 @@ TEST(Inspector, F1IsTheGamesKeyWithoutInspectAndTheInspectorsWithIt) {
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.hasLine("[keys] F1 down"), c.gameSeesF1) << run.out;
         EXPECT_TRUE(run.hasLine("[keys] W up")) << run.out;
+    }
+}
+
+namespace {
+
+// Reports every movement of the pointer the game reads, once that it has W held (from update,
+// after the frame's mouse sampling), and ends when W goes up.
+std::string pointerProbe(bool locked) {
+    return std::string(locked ? "" : "unlock = true\n") + R"LUA(
+local sawW = false
+function start()
+  if unlock then mouse.setLock(false) end
+  print("[pointer] ready")
+end
+function fixedupdate()
+  if keys.up(keys.W) then util.exitGame() end
+end
+function update()
+  local dx, dy = mouse.delta()
+  if dx ~= 0 or dy ~= 0 then print(string.format("[pointer] delta %d %d", dx, dy)) end
+  if keys.pressed(keys.W) and not sawW then sawW = true; print("[pointer] W held") end
+end
+)LUA";
+}
+
+std::vector<std::string> pointerLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(text))
+        if (line.rfind("[pointer] ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST(Inspector, HidingItGivesTheGameNoPointerMovement) {
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "mouse locked" : "mouse unlocked");
+        PrivateDisplay display;
+        ASSERT_TRUE(display.ok()) << "could not start Xvfb";
+        const std::string env = "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null";
+        const std::string x = env + " timeout 10 xdotool ";
+        GameFolder game;
+        game.scene(R"(function init() gameObject.new():addComponent("lua", "probe.lua") end)");
+        game.component("probe.lua", pointerProbe(locked));
+        const std::string recording = game.path() + "/pointer.rec", out = game.path() + "/run";
+        auto running = std::async(std::launch::async, [&] {
+            return runOrv(game.path(), "--inspect --record " + shellQuoted(recording), out, 120, env);
+        });
+        size_t at = waitForLine(out + ".out", "[pointer] ready", 0, 60);
+        ASSERT_NE(at, std::string::npos) << readText(out + ".out");
+        // Shown from the start, the inspector has the mouse: the pointer goes far from the window's
+        // centre, unseen by the game. F1 hides it; W held shows that the game reads input again.
+        std::system((x + "mousemove 5 5").c_str());
+        std::system((x + "key F1").c_str());
+        std::system((x + "keydown w").c_str());
+        at = waitForLine(out + ".out", "[pointer] W held", at, 30);
+        ASSERT_NE(at, std::string::npos) << readText(out + ".out");
+        // A real movement is read as it is: 40, 25 from where the pointer is (with the lock on, the
+        // centre it was put back to). A move that lands between the engine's read of the pointer and
+        // the lock's re-centring is undone unseen, so it is made again until it is seen.
+        const std::string where = env + " xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\\1 \\2/'";
+        const std::string from = capture(where);
+        int px = 0, py = 0;
+        std::istringstream(from) >> px >> py;
+        const std::string moved = std::to_string(px + 40) + " " + std::to_string(py + 25);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::system((x + "mousemove " + moved).c_str());
+            if (!locked) break;
+            // The lock puts the pointer back in the next frame, whether its read saw the move or not.
+            for (int wait = 0; wait < 3000 && capture(where) == moved; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (readText(out + ".out").find("\n[pointer] delta 40 25\n", at - 1) != std::string::npos) break;
+        }
+        EXPECT_NE(waitForLine(out + ".out", "[pointer] delta 40 25", at, 30), std::string::npos) << readText(out + ".out");
+        std::system((x + "keyup w").c_str());
+        EngineRun run = running.get();
+        ASSERT_FALSE(run.timedOut) << run.out << run.err;
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        // No movement before the one made: hiding the inspector moved nothing.
+        const std::vector<std::string> lines = pointerLines(run.out);
+        ASSERT_GE(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[1], "[pointer] W held") << run.out;
+        for (size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i], "[pointer] delta 40 25") << run.out;
+
+        EngineRun replay =
+            runOrv(game.path(), "--replay " + shellQuoted(recording) + " --fast", game.path() + "/replay", 120, env);
+        ASSERT_EQ(replay.exitCode, 0) << replay.out << replay.err;
+        EXPECT_EQ(pointerLines(replay.out), lines);
     }
 }

@@ -25,6 +25,9 @@ namespace {
 
 Mode currentMode = Mode::Live;
 bool overlayHoldsInput = false;
+// Some frame since the last overlayReleasedInput found the window focused and the overlay holding
+// the input.
+bool overlayHeldInput = false;
 
 // Recording: the frame being gathered. It is written, and handed to the system, as the frame
 // ends (frameEnded), so that a run that ends badly leaves every whole frame in the file.
@@ -271,7 +274,8 @@ void setOverlayHoldsInput(bool holds) { overlayHoldsInput = holds; }
 
 namespace {
 
-// A focus read through the recording; both kinds of read share its stream, in the order made.
+// A script's focus read through the recording; it shares its stream with gameHasFocus's reads,
+// in the order made.
 bool tapedFocus(bool live) {
     switch (currentMode) {
         case Mode::Live:
@@ -291,10 +295,32 @@ bool tapedFocus(bool live) {
 bool windowFocus(const sf::Window& window) { return tapedFocus(currentMode != Mode::Replay && window.hasFocus()); }
 
 bool gameHasFocus(bool windowFocused) {
-    const bool reads = tapedFocus(currentMode != Mode::Replay && windowFocused && !overlayHoldsInput);
+    // Recorded as 1 when the game reads input, 0 when the window lacks the focus and 2 when the
+    // window has it but the overlay holds the input: a replay needs to know when the overlay let
+    // go, for the mouse sampling after it (overlayReleasedInput).
+    uint32_t state = 0;
+    switch (currentMode) {
+        case Mode::Live:
+        case Mode::Record:
+            state = !windowFocused ? 0 : overlayHoldsInput ? 2 : 1;
+            if (currentMode == Mode::Record) note(TapeStream::Focus, state);
+            break;
+        case Mode::Replay:
+            if (const uint32_t* w = take(TapeStream::Focus, 1)) state = w[0];
+            break;
+    }
+    if (state == 2) overlayHeldInput = true;
+    const bool reads = state == 1;
     // Presses made while the game was not reading input are not the game's.
-    if (!reads) dropPresses();
+    if (reads) frameBegins();
+    else dropPresses();
     return reads;
+}
+
+bool overlayReleasedInput() {
+    const bool released = overlayHeldInput;
+    overlayHeldInput = false;
+    return released;
 }
 
 void keysAndButtons(std::array<bool, 101>& keys, std::array<bool, 2>& buttons) {

@@ -45,8 +45,11 @@ uint32_t clockMicros();
 // and resizes follow them.
 bool nextEvent(sf::Window& window, sf::Event& event);
 // Whether the game reads input: the window has the keyboard focus (asked once per frame by the
-// caller) and no overlay holds the input.
+// caller) and no overlay holds the input. When it does, the frame's samplings begin.
 bool gameHasFocus(bool windowFocused);
+// Whether a frame since the last call found the window focused and the overlay holding the input
+// (the pointer roamed meanwhile, unseen by the game); true once, then false until it happens again.
+bool overlayReleasedInput();
 // Whether the window has the keyboard focus (what scripts ask; the inspector does not matter).
 bool windowFocus(const sf::Window& window);
 // Set by the inspector while its window takes the keyboard and mouse.

@@ -56,6 +56,9 @@ const char* checkStream(TapeStream s, const std::vector<uint32_t>& words) {
                 if (words[i] > static_cast<uint32_t>(TapeEvent::Resize)) return "unknown window event kind";
             return nullptr;
         case TapeStream::Focus:
+            for (uint32_t w : words)
+                if (w > 2) return "a focus read is neither 0, 1 nor 2";
+            return nullptr;
         case TapeStream::MouseButton:
             for (uint32_t w : words)
                 if (w > 1) return "a flag is neither 0 nor 1";

@@ -16,7 +16,9 @@
 //   0 frame time    1 word: microseconds since the previous frame started
 //   1 window events 3 words each: kind (0 close request, 1 resize), width, height
 //   2 focus         1 word each: 1 when the focus asked about was there (for input sampling:
-//                   window focused and the inspector hidden; for scripts: window focused)
+//                   window focused and the inspector hidden; for scripts: window focused),
+//                   otherwise 0, or for input sampling 2 when the window was focused but the
+//                   inspector was shown
 //   3 keyboard      4 words each: bit k set when key k (0..100) was down
 //   4 mouse button  1 word each: 1 when the button read was down
 //   5 mouse         2 words each: cursor x, y on the desktop (signed)
