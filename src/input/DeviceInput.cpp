@@ -311,7 +311,8 @@ bool gameHasFocus(bool windowFocused) {
     }
     if (state == 2) overlayHeldInput = true;
     const bool reads = state == 1;
-    // Presses made while the game was not reading input are not the game's.
+    // Reading, the frame's samplings begin; presses made while the game was not reading input are
+    // not the game's.
     if (reads) frameBegins();
     else dropPresses();
     return reads;
