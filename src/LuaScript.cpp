@@ -99,6 +99,21 @@ int openLibraries(lua_State* L) {
     return 0;
 }
 
+// Puts the game's own module folder in front of Lua's search path: `require "name"` finds
+// "lua/name.lua" or "lua/name/init.lua" of the game folder (the working directory) before the
+// standard places, which stay as Lua set them (its defaults, or LUA_PATH), so installed Lua
+// libraries are found too and "lua.name" keeps working through Lua's own "./?.lua". The C path is
+// left alone: a game ships no compiled modules. A failed require then lists these files too.
+int addGameModulePath(lua_State* L) {
+    lua_getglobal(L, "package");
+    if (!lua_istable(L, -1)) return 0;  // the libraries did not open: nothing to require with
+    lua_getfield(L, -1, "path");
+    const char* standard = lua_tostring(L, -1);
+    lua_pushfstring(L, "%s%s", LuaScript::kGameModulePath, standard != nullptr ? standard : "");
+    lua_setfield(L, -3, "path");
+    return 0;
+}
+
 // Pushes the strings of a std::vector given as argument 1 and returns them all.
 int pushStrings(lua_State* L) {
     const auto* strings = static_cast<const std::vector<std::string>*>(lua_touserdata(L, 1));
@@ -113,6 +128,8 @@ LuaScript::LuaScript(const std::string& path) {
     _luaState = luaL_newstate();
     int opened = runProtected(_luaState, openLibraries, nullptr);
     if (opened != LUA_OK && opened != kNoRoom) printCallError(_luaState, opened);
+    int pathed = runProtected(_luaState, addGameModulePath, nullptr);
+    if (pathed != LUA_OK && pathed != kNoRoom) printCallError(_luaState, pathed);
     std::string fileName = "lua/" + path;
     int status = loadFile(_luaState, fileName);
     if (status != LUA_OK) {

@@ -27,6 +27,10 @@ public:
     // Opens a state with the standard libraries, loads "lua/" + path and runs its chunk.
     // Load and run errors are printed; the state stays usable either way.
     explicit LuaScript(const std::string& path);
+
+    // What the state's package.path starts with, before Lua's standard search path: the game's
+    // own modules, required by name ("name" for "lua/name.lua" or "lua/name/init.lua").
+    static constexpr const char* kGameModulePath = "lua/?.lua;lua/?/init.lua;";
     ~LuaScript();
 
     LuaScript(const LuaScript&) = delete;

@@ -330,14 +330,15 @@ TEST_F(Factory, TextsAndSetText) {
     EXPECT_EQ(all<TextComponent>(obj).size(), 1u);
     EXPECT_EQ(text->_text.getString().toAnsiString(), "42");
     EXPECT_NE(lua("obj:setText()").find("setText: needs a text, found 0 argument(s)"), std::string::npos);
-    // Every byte is one character, taken as Latin-1: bytes from 0x80 up are kept, not dropped.
+    // Bytes that are not UTF-8 are one character each, taken as Latin-1: bytes from 0x80 up are
+    // kept, not dropped. UTF-8 is decoded.
     const struct {
         const char* call;
         std::basic_string<sf::Uint32> shown;
     } texts[] = {
         {"obj:setText('caf\\233')", {'c', 'a', 'f', 0xE9}},
         {"obj:setText('\\128\\255x')", {0x80, 0xFF, 'x'}},
-        {"obj:setText('\\195\\169')", {0xC3, 0xA9}},  // UTF-8 bytes are two characters
+        {"obj:setText('\\195\\169')", {0xE9}},  // the two UTF-8 bytes of one character
     };
     for (const auto& t : texts) {
         ASSERT_EQ(lua(t.call), "") << t.call;
@@ -356,12 +357,14 @@ TEST_F(Factory, TextsAndSetText) {
     ASSERT_EQ(screenDrawables.size(), 2u);
 }
 
-// "util.textSize" measures the characters "setText" shows: both read the bytes as Latin-1, so
-// accented text is measured (and centred) as it is drawn.
+// "util.textSize" measures the characters "setText" shows: both read the bytes the same way
+// (UTF-8, or Latin-1 when they are not UTF-8), so accented text is measured (and centred) as it is
+// drawn.
 TEST(TextMeasure, MeasuresTheCharactersSetTextShows) {
     ASSERT_TRUE(defaultFont.loadFromFile(ORV_SOURCE_DIR "/game/fonts/arial.ttf"));
     TextComponent text;
-    for (const char* bytes : {"plain", "caf\xE9", "\xC5ngstr\xF6m", "\xE9\xE8\xEA\xEB", "\xFF\xD7", "\xC3\xA9"}) {
+    for (const char* bytes : {"plain", "caf\xE9", "\xC5ngstr\xF6m", "\xE9\xE8\xEA\xEB", "\xFF\xD7", "\xC3\xA9",
+                              "Pi\xC3\xA8" "ces", "\xCE\xA9\xD0\x96"}) {
         text.setText(bytes);
         sf::FloatRect drawn = text._text.getLocalBounds();
         sf::FloatRect measured = TextComponent::measure(bytes, text._text.getCharacterSize());

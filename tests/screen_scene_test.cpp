@@ -234,3 +234,107 @@ end
         EXPECT_GT(shot.count(95, 35, 200, 110, white), 30);
     }
 }
+
+// Script texts saved as UTF-8 show the characters they spell; the same text in Latin-1 (bytes
+// that are not UTF-8, an overlong form among them) shows as before: both give the same bounds
+// and the same pixels. Greek and Cyrillic letters come from the font; characters the font lacks
+// draw as its missing-glyph box, one box like the other.
+TEST(ScreenScene, Utf8AndLatin1TextsDrawTheSame) {
+    GameFolder game;
+    std::string window = uniqueWindowName("orvutf8");
+    game.settings("windowname = \"" + window + "\"");
+    // Four texts per row, 80 pixels apart, rows 50 pixels apart, all at setText's size 24.
+    const std::string rows = R"LUA(
+rows = {
+  {"Pi\u{E8}ces", nil, "Pi\xE8ces"},                     -- UTF-8, then Latin-1
+  {"\u{C0}\u{A9}", nil, "\xC0\xA9"},                     -- "À©" in UTF-8; the Latin-1 bytes are an overlong form
+  {"\u{4E00}", "\u{AC00}", "\u{416}", "\u{3A9}"},        -- two characters the font lacks, "Ж", "Ω"
+  {"\u{3A9}\u{3BC}\u{3AD}\u{3B3}\u{3B1}", nil, "\u{416}\u{443}\u{43A}"}, -- "Ωμέγα", "Жук"
+}
+)LUA";
+    game.scene(rows + R"LUA(
+function init()
+  for r, row in ipairs(rows) do
+    for c = 1, 4 do
+      local text = row[c]
+      if text then
+        local o = gameObject.new()
+        o:setPos(-(10 + 80 * (c - 1)), 10 + 50 * (r - 1), 0)
+        o:setText(text)
+      end
+    end
+  end
+  gameObject.new():addComponent("lua", "driver.lua")
+end
+)LUA");
+    // The bounds are measured once the scene runs, in the font the texts are drawn in.
+    game.component("driver.lua", rows + kShow + screenshotLua() + R"LUA(
+frame = 0
+function update()
+  frame = frame + 1
+  if frame == 1 then
+    for r, row in ipairs(rows) do
+      for c = 1, 4 do
+        if row[c] then show("bounds " .. r .. " " .. c, util.textSize(row[c], 24)) end
+      end
+    end
+  end
+  if frame == 3 then screenshot("texts") end
+  if frame == 4 then util.exitGame() end
+end
+)LUA");
+    auto running = game.start(30);
+    Screenshot shot = takeRequestedShot(game.path(), "texts", window);
+    EngineRun run = running.get();
+    ASSERT_FALSE(shot.empty()) << shot.error << "\n" << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_EQ(shot.width, 320u);
+
+    auto boundsLine = [&](int row, int column) {
+        std::string start = "bounds " + std::to_string(row) + " " + std::to_string(column) + ": ";
+        for (const std::string& line : linesOf(run.out))
+            if (line.rfind(start, 0) == 0) return line.substr(start.size());
+        return std::string("(missing)");
+    };
+    // Pixels that differ between two cells of a row (rows and columns from 1; a cell is 80 x 50
+    // pixels, its text placed 10 pixels in from its top-left corner).
+    auto cellsDiffer = [&](int row, int columnA, int columnB) {
+        int differing = 0;
+        for (int y = 50 * (row - 1); y < 50 * row; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (shot.at(x + 80 * (columnA - 1), y) != shot.at(x + 80 * (columnB - 1), y)) ++differing;
+        return differing;
+    };
+    auto inked = [&](int row, int column) {
+        return shot.count(80 * (column - 1), 50 * (row - 1), 80 * column, 50 * row, white);
+    };
+
+    // The same text in UTF-8 and in Latin-1: the same bounds, the same pixels.
+    for (int row : {1, 2}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        EXPECT_EQ(boundsLine(row, 1), boundsLine(row, 3));
+        EXPECT_GT(inked(row, 1), 30);
+        // "Pièces" is wider than one cell: its pixels run on into the second column.
+        int differing = 0;
+        for (int y = 50 * (row - 1); y < 50 * row; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (shot.at(x, y) != shot.at(x + 160, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    // Two characters the font lacks: the same box, with ink. Letters it has are not that box.
+    EXPECT_EQ(boundsLine(3, 1), boundsLine(3, 2));
+    EXPECT_EQ(cellsDiffer(3, 1, 2), 0);
+    EXPECT_GT(inked(3, 1), 10);
+    EXPECT_GT(cellsDiffer(3, 1, 3), 20) << "\"Ж\" drew as the missing-glyph box";
+    EXPECT_GT(cellsDiffer(3, 1, 4), 20) << "\"Ω\" drew as the missing-glyph box";
+    EXPECT_NE(boundsLine(3, 3), boundsLine(3, 4));
+    // Whole Greek and Cyrillic words show.
+    EXPECT_GT(inked(4, 1), 30);
+    EXPECT_GT(inked(4, 3), 30);
+
+    if (HasFailure()) {
+        std::string picture = "/tmp/" + window + ".png";
+        shot.save(picture);
+        ADD_FAILURE() << "the window's picture: " << picture << "\n" << run.out;
+    }
+}

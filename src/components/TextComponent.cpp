@@ -6,6 +6,7 @@
 #include "GameObject.h"
 #include "Registry.h"
 #include "ScreenDrawables.h"
+#include "core/Utf8.h"
 
 namespace orv {
 
@@ -39,8 +40,12 @@ sf::FloatRect TextComponent::measure(const std::string& text, unsigned character
 TextComponent::~TextComponent() { leaveScreen(); }
 
 sf::String TextComponent::characters(const std::string& text) {
-    // One character per byte, taken as Latin-1 (byte value = code point): converting through the
-    // C locale would drop every byte from 0x80 up.
+    // Editors save UTF-8, so a text that is well-formed UTF-8 is read as UTF-8. Anything else is
+    // read one character per byte as Latin-1 (byte value = code point), as texts always were:
+    // converting through the C locale would drop every byte from 0x80 up. A Latin-1 text whose
+    // bytes happen to form UTF-8 (a capital like "Ã" followed by a symbol like "©") reads as
+    // UTF-8; real words in Latin-1 almost never do.
+    if (isUtf8(text)) return sf::String::fromUtf8(text.begin(), text.end());
     std::basic_string<sf::Uint32> out;
     out.reserve(text.size());
     for (unsigned char byte : text) out.push_back(byte);

@@ -20,10 +20,11 @@ public:
     // Leaves screenDrawables too: however a text goes, no pointer to it stays behind.
     ~TextComponent() override;
 
-    // The bytes are taken one character per byte, as Latin-1 (see characters).
+    // The bytes are read as UTF-8 when they are UTF-8, else as Latin-1 (see characters).
     void setText(const std::string& text);
-    // The characters a text's bytes stand for, one per byte, byte value = code point (Latin-1):
-    // what setText shows and measure measures.
+    // The characters a text's bytes stand for: decoded as UTF-8 when the bytes are well-formed
+    // UTF-8, otherwise one per byte, byte value = code point (Latin-1). What setText shows and
+    // measure measures.
     static sf::String characters(const std::string& text);
 
     // The bounds of a text drawn as this component draws it (default font, bold, outlined) at
