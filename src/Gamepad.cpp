@@ -116,18 +116,16 @@ void sampleGamepads() {
         } else if (!reading.connected && pad.connected) {
             std::cout << "Gamepad " << s << " lost: " << (pad.name.empty() ? "(no name)" : pad.name) << std::endl;
         }
-        // A lost pad reads as released and centred: its held buttons go up in this sampling.
+        // A lost pad reads as released and centred: its held buttons go up in this sampling, by
+        // their names too (the layout is kept until a pad connects in the slot again).
         pad.connected = reading.connected;
-        if (!pad.connected) {
-            pad.known = false;
-            pad.name.clear();
-        }
+        if (!pad.connected) pad.name.clear();
         for (int a = 0; a < kPadAxes; ++a) {
             const bool has = (reading.identity.axisMask & (1u << a)) != 0;
             pad.axes[static_cast<size_t>(a)] =
                 pad.connected && has ? axisDeadZone(reading.axes[static_cast<size_t>(a)] / 100.0f) : 0.0f;
         }
-        if (pad.known) {
+        if (pad.connected && pad.known) {
             const auto& r = reading.axes;
             stick(r[X] / 100.0f, r[Y] / 100.0f, pad.leftX, pad.leftY);
             stick(r[U] / 100.0f, r[V] / 100.0f, pad.rightX, pad.rightY);

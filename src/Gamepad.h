@@ -18,7 +18,7 @@ namespace orv {
 
 struct PadState {
     bool connected = false;
-    bool known = false;  // the layout below applies: buttons and axes have names
+    bool known = false;  // the layout below applies: buttons and axes have names (kept after a loss)
     std::string name;
     // Bit b < 32: button b; bits 32 and up: the named buttons made from axes (see Gamepad.cpp).
     uint64_t held = 0, wentDown = 0, wentUp = 0;

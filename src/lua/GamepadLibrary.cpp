@@ -32,7 +32,7 @@ bool onePad(lua_State* L, const char* function, int& pad) {
 // or by number (so the colon call works as well). Raises the argument error when they are not
 // there. No C++ object lives here: a Lua error unwinds through this frame.
 struct PadQuery {
-    const PadState* pad = nullptr;  // null: no such pad, or not connected
+    const PadState* pad = nullptr;  // null: no such pad
     const char* name = nullptr;     // the name given, or null for a number
     double number = 0.0;
 };
@@ -44,8 +44,9 @@ PadQuery readQuery(lua_State* L, const char* function, const char* what) {
     while (found < n && scalar(n - found)) ++found;
     if (found < 2 || lua_type(L, n - 1) != LUA_TNUMBER) argumentError(L, function, what, found);
     PadQuery q;
-    const PadState* pad = padAt(padIndex(lua_tonumber(L, n - 1)));
-    q.pad = pad != nullptr && pad->connected ? pad : nullptr;
+    // A pad that is not connected reads as released and centred; its went-up flags still tell the
+    // buttons it held when it was lost.
+    q.pad = padAt(padIndex(lua_tonumber(L, n - 1)));
     if (lua_type(L, n) == LUA_TSTRING)
         q.name = lua_tostring(L, n);
     else
