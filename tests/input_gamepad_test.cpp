@@ -6,15 +6,21 @@
 // focus loss (nothing is read), and the recording of it all replayed without the feed.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineCommand.h"
 #include "GameFolder.h"
 #include "PrivateDisplay.h"
+#include "XWindow.h"
 
 using namespace orv::test;
 
@@ -172,3 +178,97 @@ TEST(Gamepad, FedPadsReachTheScriptAndTheRecordingReplaysThem) {
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(replay.hasLine("[pad] end"));
 }
+
+namespace {
+
+// The last "[pilot]" report of the shipped game: its state, position and view on the floor.
+struct Pilot {
+    bool found = false;
+    std::string state;
+    double x = 0, z = 0, fx = 0, fz = 0;
+};
+
+Pilot lastPilot(const std::string& out) {
+    Pilot p;
+    for (const std::string& line : linesOf(out)) {
+        if (line.rfind("[pilot] step=", 0) != 0) continue;
+        const size_t state = line.find("state="), pos = line.find(" pos="), look = line.find(" look=");
+        if (state == std::string::npos || pos == std::string::npos || look == std::string::npos) continue;
+        p.found = true;
+        p.state = line.substr(state + 6, line.find(' ', state) - state - 6);
+        std::sscanf(line.c_str() + pos, " pos=%lf,%lf", &p.x, &p.z);
+        std::sscanf(line.c_str() + look, " look=%lf,%lf", &p.fx, &p.fz);
+    }
+    return p;
+}
+
+// Waits (on the game's reports, up to a minute) until the last report satisfies `done`.
+template <typename Done>
+Pilot waitForPilot(const std::string& outFile, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Pilot p;
+    while (std::chrono::steady_clock::now() < deadline) {
+        p = lastPilot(readText(outFile));
+        if (p.found && done(p)) return p;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the game's reports never showed it; last state " << p.state << "\n" << readText(outFile);
+    return p;
+}
+
+}  // namespace
+
+// The shipped game with nothing but a pad: start begins, the left stick walks forward, the right
+// stick turns the view, start pauses and goes on again.
+TEST(Gamepad, TheShippedGamePlaysWithAPad) {
+    namespace fs = std::filesystem;
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "could not start Xvfb";
+    // The window is found and closed on the test's own display.
+    setenv("DISPLAY", display.name().c_str(), 1);
+    GameFolder game;
+    const fs::path shipped = fs::path(sourceDir()) / "game", here(game.path());
+    game.settings("windowname = \"orvpad\"");
+    fs::remove_all(here / "lua" / "components");
+    fs::remove(here / "lua" / "scene.lua");
+    fs::create_directory_symlink(shipped / "lua" / "components", here / "lua" / "components");
+    fs::create_symlink(shipped / "lua" / "scene.lua", here / "lua" / "scene.lua");
+    fs::create_symlink(shipped / "lua" / "level.lua", here / "lua" / "level.lua");
+    for (const char* folder : {"meshes", "textures", "sounds", "shaders"})
+        fs::create_directory_symlink(shipped / folder, here / folder);
+    const std::string feed = game.path() + "/pads.txt", out = game.path() + "/run", outFile = out + ".out";
+    auto pad = [&](const std::string& held, const std::string& axes) {
+        writeFeed(feed, std::string("0 ") + kXbox + " " + held + " Z=-100,R=-100" + axes + " Microsoft X-Box 360 pad\n");
+    };
+    pad("-", "");
+    auto running = std::async(std::launch::async, [&] {
+        return runOrv(game.path(), "", out, 180, "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null ORV_GAMEPAD_FEED=" + shellQuoted(feed));
+    });
+    ASSERT_NE(waitForLine(outFile, "[game] waiting for a key", 0, 90), std::string::npos) << readText(outFile);
+    pad("7", "");
+    ASSERT_NE(waitForLine(outFile, "[game] started", 0, 60), std::string::npos) << readText(outFile);
+    const Pilot before = waitForPilot(outFile, [](const Pilot& p) { return p.state == "playing"; });
+    // Left stick pushed up: forward, along the view.
+    pad("-", ",Y=-100");
+    waitForPilot(outFile, [&](const Pilot& p) { return (p.x - before.x) * before.fx + (p.z - before.z) * before.fz > 0.5; });
+    // Right stick to the right: the view turns.
+    pad("-", ",U=100");
+    waitForPilot(outFile, [&](const Pilot& p) { return p.fx * before.fx + p.fz * before.fz < std::cos(0.5); });
+    // Start pauses, and start again goes on.
+    pad("7", "");
+    waitForPilot(outFile, [](const Pilot& p) { return p.state == "paused"; });
+    // The release must be sampled before the next press: two reports after it, the second from a
+    // frame begun after the first was printed, follow fixed steps that read it.
+    pad("-", "");
+    size_t at = readText(outFile).size();
+    for (int report = 0; report < 2 && at != std::string::npos; ++report)
+        at = waitForLineStarting(outFile, "[pilot] step=", at, 60);
+    ASSERT_NE(at, std::string::npos) << readText(outFile);
+    pad("7", "");
+    waitForPilot(outFile, [&](const Pilot& p) { return p.state == "playing"; });
+    requestClose(findWindow("orvpad"));
+    EngineRun run = running.get();
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Lua error"), std::string::npos) << run.out;
+}
+
