@@ -244,6 +244,12 @@ TEST(Gamepad, TheShippedGamePlaysWithAPad) {
     auto running = std::async(std::launch::async, [&] {
         return runOrv(game.path(), "", out, 180, "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null ORV_GAMEPAD_FEED=" + shellQuoted(feed));
     });
+    // However the test ends, the game is asked to close (a failed step does not wait for its timeout).
+    struct CloseAtEnd {
+        ~CloseAtEnd() {
+            if (unsigned long window = findWindow("orvpad", 1.0)) requestClose(window);
+        }
+    } closeAtEnd;
     ASSERT_NE(waitForLine(outFile, "[game] waiting for a key", 0, 90), std::string::npos) << readText(outFile);
     pad("7", "");
     ASSERT_NE(waitForLine(outFile, "[game] started", 0, 60), std::string::npos) << readText(outFile);
