@@ -278,3 +278,28 @@ TEST(Gamepad, TheShippedGamePlaysWithAPad) {
     EXPECT_EQ(run.out.find("Lua error"), std::string::npos) << run.out;
 }
 
+
+// The game `orv --new` writes, with a pad: the sticks walk and turn the camera while the crate
+// falls and lands (no script error), and back quits.
+TEST(Gamepad, TheNewGameTemplatePlaysWithAPad) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "could not start Xvfb";
+    GameFolder elsewhere;
+    EngineRun made = runOrv(elsewhere.path(), "--new mygame", elsewhere.path() + "/new");
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    const std::string feed = elsewhere.path() + "/pads.txt", out = elsewhere.path() + "/run", outFile = out + ".out";
+    writeFeed(feed, std::string("0 ") + kXbox + " - Y=-80,U=60,Z=-100,R=-100 Microsoft X-Box 360 pad\n");
+    auto running = std::async(std::launch::async, [&] {
+        return runOrv(elsewhere.path(), "mygame", out, 120,
+                      "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null ORV_GAMEPAD_FEED=" + shellQuoted(feed));
+    });
+    size_t at = waitForLine(outFile, "[crate] landed in the Zone (1)", 0, 90);
+    EXPECT_NE(at, std::string::npos) << readText(outFile);
+    // Back quits (written whatever happened, so a failed wait does not leave the game running).
+    writeFeed(feed, std::string("0 ") + kXbox + " 6 Z=-100,R=-100 Microsoft X-Box 360 pad\n");
+    EngineRun run = running.get();
+    EXPECT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.hasLine("Gamepad 0 connected: Microsoft X-Box 360 pad (045e:028e), buttons and axes by name"));
+    EXPECT_EQ(run.out.find("Lua error"), std::string::npos) << run.out;
+}
