@@ -17,6 +17,7 @@
 #include "tools/Profiler.h"
 #include "tools/ScriptWatcher.h"
 #include "FrameTimer.h"
+#include "Gamepad.h"
 #include "Input.h"
 #include "ScreenDrawables.h"
 #include "Settings.h"
@@ -218,6 +219,7 @@ void Game::frame() {
         if (gameFocused) {
             profiler::Scope span(profiler::Span::Input);
             sampleInput();
+            sampleGamepads();
         }
         {
             profiler::Scope span(profiler::Span::Physics);

@@ -27,6 +27,7 @@ LIBRARIES = {
   mouse = { "buttonPressed", "buttonDown", "buttonUp", "position", "relativePosition", "delta", "moved",
             "setLock", "toggleLock" },
   util = { "raycast" },
+  gamepad = { "connected", "first", "name", "known", "pressed", "down", "up", "axis" },
 }
 TEXTS = { "", "lua", "victim.lua", "missing.lua", "camera", "light", "text", "sound", "sprite", "mesh",
   "boxcollider", "spherecollider", "nosuchtype", "Victim", "NewObject", "onmessage", "poke", "boom",

@@ -17,7 +17,7 @@ constexpr int kUsageError = 2;
 // What a new game holds: its scripts, the default shaders, the fallback assets, its own assets
 // and the font.
 constexpr const char* kGameFiles[] = {
-    "lua/settings.lua",   "lua/scene.lua",      "lua/components/crate.lua", "shaders/litsn.vs",
+    "lua/settings.lua",   "lua/scene.lua",      "lua/components/crate.lua", "lua/components/viewer.lua", "shaders/litsn.vs",
     "shaders/litsn.fs",   "shaders/lighting.glsl", "shaders/litsntp.fs",    "shaders/litsnfluor.fs",
     "meshes/error.obj",   "textures/error.dds", "sounds/error.wav",         "meshes/floor.obj",
     "meshes/crate.obj",   "textures/crate/diffuse.dds", "textures/floor/normal.dds", "sounds/thud.wav",

@@ -214,8 +214,10 @@ TEST(RecordReplay, DamagedOrTruncatedRecordingsAreRefused) {
         {"empty", "", "not an orv input recording"},
         {"text", "hello, this is not a recording\n", "not an orv input recording"},
         {"header cut", good.substr(0, 10), "truncated: the header is incomplete"},
-        {"newer version", patched(8, std::string("\x02\0\0\0", 4)), "recording format version 2, this engine reads version 1"},
+        {"newer version", patched(8, std::string("\x03\0\0\0", 4)), "recording format version 3, this engine reads versions 1 and 2"},
         {"stream count", patched(12, std::string("\x07\0\0\0", 4)), "damaged header: 7 streams per frame"},
+        // The first format has no gamepad stream: its header must say 9 streams.
+        {"first version, streams of the second", patched(8, std::string("\x01\0\0\0", 4)), "damaged header: 10 streams per frame"},
         {"header only", good.substr(0, firstFrame), "truncated after 0 frames: the end marker is missing"},
         {"cut in a frame", good.substr(0, firstFrame + 10), "truncated inside frame 1"},
         {"frame marker", patched(firstFrame, "XXXX"), "damaged at frame 1: no frame marker at byte 16"},
@@ -327,3 +329,28 @@ TEST(RecordReplay, ACutRecordingKeepsItsWholeFrames) {
         }
     }
 }
+
+// A recording of the first format, made by the engine before it recorded gamepads (a window, the W
+// key pressed and released through the X server, the focus and the script clock read), still
+// replays: the same lines as when it was recorded, no pad, no divergence.
+TEST(RecordReplay, ARecordingOfTheFirstFormatStillReplays) {
+    const std::string fixture = sourceDir() + "/tests/fixtures/recording_v1/";
+    GameFolder game;
+    game.scene(readText(fixture + "scene.lua"));
+    game.component("old.lua", readText(fixture + "old.lua"));
+    std::vector<orv::TapeFrame> frames;
+    std::string error;
+    uint32_t version = 0;
+    ASSERT_TRUE(orv::decodeTape(readText(fixture + "old.rec"), frames, error, nullptr, &version)) << error;
+    EXPECT_EQ(version, 1u);
+    for (const orv::TapeFrame& frame : frames) EXPECT_TRUE(frame[orv::TapeStream::Gamepads].empty());
+
+    EngineRun run = runOrv(game.path(), "--replay " + shellQuoted(fixture + "old.rec") + " --fast", game.path() + "/old");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(run.out))
+        if (line.rfind("[old]", 0) == 0) lines.push_back(line);
+    EXPECT_EQ(lines, linesOf(readText(fixture + "expected.txt"))) << run.out;
+    EXPECT_EQ(run.out.find("Replay diverged"), std::string::npos) << run.out;
+}
+

@@ -5,6 +5,7 @@
 #include "components/AbstractCollider.h"
 #include "components/CameraComponent.h"
 #include "core/CollisionInfo.h"
+#include "lua/GamepadLibrary.h"
 #include "lua/GlobalLookup.h"
 #include "lua/ObjectMethods.h"
 #include "lua/ScriptCallbacks.h"
@@ -131,6 +132,7 @@ int LuaComponent::installInterface(lua_State* L) {
 
     script.registerLibrary(mouseLibrary(), "mouse");
     script.registerLibrary(utilLibrary(), "util");
+    script.registerLibrary(gamepadLibrary(), "gamepad");
     // The metatables registerClass left stay on the script's stack, as they would without the
     // protected call (they show in the stack count of error blocks).
     return lua_gettop(L) - 1;

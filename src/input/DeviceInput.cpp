@@ -57,8 +57,18 @@ sf::Clock replayWallClock;
 sf::Time shownAt, nextShowAt;
 bool shownOnce = false, previousFrameShown = false;
 bool divergenceReported = false;
+// Pads: what the recording has said of each slot so far (its identities are written on change).
+PadReadings padsWritten, padsReplayed;
+bool tapeHasPads = true;
 
 void note(TapeStream s, uint32_t w) { recordFrame[s].push_back(w); }
+
+void reportDivergence() {
+    if (divergenceReported) return;
+    divergenceReported = true;
+    std::cout << "Replay diverged from the recording in frame " << tapeFrame + 1
+              << ": the game read input that was not recorded" << std::endl;
+}
 
 // The next `n` recorded words of a stream in the current frame, or null when the replay asks
 // for more than was recorded (the scene no longer does what it did): then the device's neutral
@@ -72,11 +82,7 @@ const uint32_t* take(TapeStream s, size_t n) {
             return words.data() + pos - n;
         }
     }
-    if (!divergenceReported) {
-        divergenceReported = true;
-        std::cout << "Replay diverged from the recording in frame " << tapeFrame + 1
-                  << ": the game read input that was not recorded" << std::endl;
-    }
+    reportDivergence();
     return nullptr;
 }
 
@@ -107,7 +113,8 @@ bool startReplay(const std::string& path, bool fast, std::string& error) {
     bytes << in.rdbuf();
     std::string why;
     bool cutShort = false;
-    if (!decodeTape(bytes.str(), tape, why, &cutShort)) {
+    uint32_t version = 0;
+    if (!decodeTape(bytes.str(), tape, why, &cutShort, &version)) {
         error = "cannot replay " + path + ": " + why;
         return false;
     }
@@ -120,6 +127,7 @@ bool startReplay(const std::string& path, bool fast, std::string& error) {
     if (cutShort)
         std::cout << "Replaying a recording that ended early: it stops after frame " << tape.size()
                   << " without its end marker" << std::endl;
+    tapeHasPads = version != kTapeVersionWithoutPads;
     fastReplay = fast;
     currentMode = Mode::Replay;
     return true;
@@ -347,6 +355,35 @@ void keysAndButtons(std::array<bool, 101>& keys, std::array<bool, 2>& buttons) {
             for (bool& b : buttons)
                 if (const uint32_t* w = take(TapeStream::MouseButton, 1)) b = w[0] != 0;
             return;
+    }
+}
+
+void gamepads(PadReadings& pads) {
+    switch (currentMode) {
+        case Mode::Live:
+            pads = readLivePads();
+            return;
+        case Mode::Record:
+            pads = readLivePads();
+            encodePads(pads, padsWritten, recordFrame[TapeStream::Gamepads]);
+            return;
+        case Mode::Replay: {
+            pads = PadReadings();
+            if (!tapeHasPads) return;
+            // The recording was checked whole when the replay started: a reading that is there
+            // decodes; one that is missing is a divergence, with no pad as the neutral reading.
+            std::string why;
+            if (tapeFrame < tape.size()) {
+                const auto& words = tape[tapeFrame][TapeStream::Gamepads];
+                size_t& pos = readPos[static_cast<size_t>(TapeStream::Gamepads)];
+                if (pos < words.size() && decodePads(words, pos, padsReplayed, why)) {
+                    pads = padsReplayed;
+                    return;
+                }
+            }
+            reportDivergence();
+            return;
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "input/PadDevice.h"
+
 namespace sf {
 class Window;
 }
@@ -58,6 +60,9 @@ void setOverlayHoldsInput(bool holds);
 // The keys (entry k: SFML key code k) and the mouse buttons (0 left, 1 right) as the game samples
 // them, read together (one question on X11). A recording stores the keys, then the buttons.
 void keysAndButtons(std::array<bool, 101>& keys, std::array<bool, 2>& buttons);
+// The game controllers as the game samples them, once per fixed step (see PadDevice.h). A
+// recording of the format before the pads were read replays without any pad.
+void gamepads(PadReadings& pads);
 // The pointer's desktop position; with windowPos, then the window's position too (one pointer
 // query answers both, see PointerQuery.h).
 sf::Vector2i mousePosition(const sf::Window& window, sf::Vector2i* windowPos = nullptr);

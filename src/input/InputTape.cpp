@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "input/PadDevice.h"
+
 namespace orv {
 
 namespace {
@@ -104,7 +106,8 @@ std::string encodeTapeEnd(uint32_t frameCount) {
     return out;
 }
 
-bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error, bool* cutShort) {
+bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error, bool* cutShort,
+                uint32_t* versionRead) {
     frames.clear();
     if (cutShort != nullptr) *cutShort = false;
     Reader in{bytes};
@@ -123,10 +126,16 @@ bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::s
     in.pos = 8;
     uint32_t version = 0, streams = 0;
     if (!in.word(version) || !in.word(streams)) return fail("truncated: the header is incomplete");
-    if (version != kTapeVersion)
-        return fail("recording format version " + std::to_string(version) + ", this engine reads version " +
-                    std::to_string(kTapeVersion));
-    if (streams != kTapeStreams) return fail("damaged header: " + std::to_string(streams) + " streams per frame");
+    if (version != kTapeVersion && version != kTapeVersionWithoutPads)
+        return fail("recording format version " + std::to_string(version) + ", this engine reads versions " +
+                    std::to_string(kTapeVersionWithoutPads) + " and " + std::to_string(kTapeVersion));
+    const int fileStreams = version == kTapeVersion ? kTapeStreams : kTapeStreamsWithoutPads;
+    if (streams != static_cast<uint32_t>(fileStreams))
+        return fail("damaged header: " + std::to_string(streams) + " streams per frame");
+    if (versionRead != nullptr) *versionRead = version;
+    // The pads as the readings so far left them: a reading names a pad's identity only when it
+    // changes, so the check follows them from frame to frame.
+    PadReadings pads;
 
     while (true) {
         std::string where = "frame " + std::to_string(frames.size() + 1);
@@ -148,7 +157,7 @@ bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::s
         }
         size_t bodyStart = in.pos;
         TapeFrame frame;
-        for (int s = 0; s < kTapeStreams; ++s) {
+        for (int s = 0; s < fileStreams; ++s) {
             uint32_t count = 0;
             if (!in.word(count)) return cut("truncated inside " + where);
             if (count > in.left() / 4) return cut("truncated inside " + where);
@@ -164,6 +173,11 @@ bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::s
         for (int s = 0; s < kTapeStreams; ++s)
             if (const char* why = checkStream(static_cast<TapeStream>(s), frame.streams[static_cast<size_t>(s)]))
                 return fail("damaged at " + where + ": " + why);
+        const auto& padWords = frame[TapeStream::Gamepads];
+        for (size_t pos = 0; pos < padWords.size();) {
+            std::string why;
+            if (!decodePads(padWords, pos, pads, why)) return fail("damaged at " + where + ": " + why);
+        }
         frames.push_back(std::move(frame));
     }
 }

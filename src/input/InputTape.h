@@ -4,7 +4,7 @@
 //
 // All numbers are unsigned 32-bit little-endian words.
 //
-//   header   "ORVINPUT" (8 bytes), version (1), number of streams per frame (9)
+//   header   "ORVINPUT" (8 bytes), version (2), number of streams per frame (10)
 //   frame    "FRAM", then for each stream: word count n and n words, then a checksum word
 //            (32-bit FNV-1a over the frame's bytes from the first count to the last word)
 //   end      "END.", number of frames
@@ -25,6 +25,10 @@
 //   6 window place  2 words each: window x, y on the desktop (signed)
 //   7 window size   2 words each: width, height
 //   8 clock         1 word each: engine clock in microseconds, as read by a script
+//   9 gamepads      one reading of all pads per fixed step (see PadDevice.h for its words)
+//
+// Version 1, written before the gamepads were read, has the first 9 streams only; it is still
+// read, and its frames come with an empty gamepad stream (a replay of it finds no pad).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -32,9 +36,12 @@
 
 namespace orv {
 
-enum class TapeStream { FrameTime, Events, Focus, Keyboard, MouseButton, Mouse, WindowPlace, WindowSize, Clock, Count };
+enum class TapeStream { FrameTime, Events, Focus, Keyboard, MouseButton, Mouse, WindowPlace, WindowSize, Clock, Gamepads, Count };
 constexpr int kTapeStreams = static_cast<int>(TapeStream::Count);
-constexpr uint32_t kTapeVersion = 1;
+constexpr uint32_t kTapeVersion = 2;
+// The first version, without the gamepad stream, and its stream count.
+constexpr uint32_t kTapeVersionWithoutPads = 1;
+constexpr int kTapeStreamsWithoutPads = 9;
 
 enum class TapeEvent : uint32_t { Close = 0, Resize = 1 };
 
@@ -54,6 +61,8 @@ std::string encodeTapeEnd(uint32_t frameCount);
 // With `cutShort`, a recording whose bytes stop before its end marker is complete (the run that
 // wrote it was killed or crashed) is read up to its last whole frame, and *cutShort is set; one
 // without a whole frame is still refused. Damage (a wrong marker or checksum) is always refused.
-bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error, bool* cutShort = nullptr);
+// With `version`, receives the recording's format version.
+bool decodeTape(const std::string& bytes, std::vector<TapeFrame>& frames, std::string& error, bool* cutShort = nullptr,
+                uint32_t* version = nullptr);
 
 }  // namespace orv

@@ -9,6 +9,8 @@ function init()
   camera:setPos(0, 2.2, -4.5)
   camera:rotate(1, 0, 0, 18)
   camera:addComponent("camera")
+  -- With a gamepad, the camera walks and looks (lua/components/viewer.lua).
+  camera:addComponent("lua", "viewer.lua")
 
   -- A warm point light above the scene: red, green, blue (0 to 1) and its reach in metres.
   -- Nothing is lit without a light: what no light reaches is black.

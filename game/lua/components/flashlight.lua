@@ -1,11 +1,14 @@
 -- The flashlight points at the flashlight target, which the head's camera ray keeps where the
--- view meets the scene. F switches its beam off and on while playing.
+-- view meets the scene. F (or a gamepad's west button, X on an Xbox pad) switches its beam off and
+-- on while playing.
 
 local target
 
 -- Went-down flags belong to one fixed step, so the switch is read here, not in update.
 function fixedupdate()
-  if keys.down(keys.F) and time.gettimescale() > 0 then
+  local pad = gamepad.first()
+  local switch = keys.down(keys.F) or (pad ~= nil and gamepad.down(pad, "west"))
+  if switch and time.gettimescale() > 0 then
     local beam = gameObject.find("Beam")
     if beam then
       beam:setActive(not beam:isActive())

@@ -1,6 +1,7 @@
 -- The game's rules and screens. States: "title" (the start screen; the hunt waits for a key),
 -- "playing", "paused" (Esc or the window lost the focus; a click goes on) and "ended" (won or
--- lost; R plays again, Esc quits).
+-- lost; R plays again, Esc quits). With a gamepad, start begins, pauses and goes on, and on the
+-- end screen start plays again and back quits.
 --
 -- While nothing may move (title, paused, ended) the time scale is 0: physics, and with it the
 -- player and the mannequins, stand still. While playing the pointer is hidden and held in the
@@ -149,20 +150,26 @@ function onmessage(message)
   if message == "lose" then finish("It caught you.", "sounds/lose.wav", "[game] lost") end
 end
 
+-- Whether the gamepad button went down on the first connected pad.
+local function padDown(button)
+  local pad = gamepad.first()
+  return pad ~= nil and gamepad.down(pad, button)
+end
+
 -- Went-down flags belong to one fixed step, so keys and buttons are read here, not in update.
 function fixedupdate()
   steps = steps + 1
   if state == "playing" then playSteps = playSteps + 1 end
   if state == "title" then
-    if keys.anyDown() then begin() end
+    if keys.anyDown() or padDown("start") then begin() end
   elseif state == "playing" then
-    if keys.down(keys.Escape) or not util.hasFocus() then pause() end
+    if keys.down(keys.Escape) or padDown("start") or not util.hasFocus() then pause() end
   elseif state == "paused" then
-    if util.hasFocus() and mouse.buttonDown(0) then resume() end
+    if util.hasFocus() and (mouse.buttonDown(0) or padDown("start")) then resume() end
   elseif state == "ended" then
-    if keys.down(keys.R) then
+    if keys.down(keys.R) or padDown("start") then
       restart()
-    elseif keys.down(keys.Escape) then
+    elseif keys.down(keys.Escape) or padDown("back") then
       state = "over"
       print("[game] over")
       util.exitGame()
