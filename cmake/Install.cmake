@@ -7,9 +7,11 @@ set(ORV_TEMPLATE_STAGE ${CMAKE_BINARY_DIR}/template)
 add_custom_target(orv_template ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DDEST=${ORV_TEMPLATE_STAGE}
           -P ${CMAKE_SOURCE_DIR}/cmake/StageTemplate.cmake
+  # The editors' files (definitions, luacheck settings) as the docs of this build describe the engine.
+  COMMAND orv_editor_files ${CMAKE_SOURCE_DIR}/docs ${ORV_TEMPLATE_STAGE}
   COMMENT "Staging the game template in ${ORV_TEMPLATE_STAGE}"
   VERBATIM)
-add_dependencies(orv_template game_assets)
+add_dependencies(orv_template game_assets orv_editor_files)
 add_dependencies(orv orv_template)
 
 # The installed binary looks for the template relative to its own folder, so the installed tree

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/CommandLine.h"
+#include "tools/EditorFiles.h"
 #include "EndRequests.h"
 #include "tools/GameFolderCheck.h"
 #include "input/DeviceInput.h"
@@ -39,6 +40,13 @@ int main(int argc, char** argv) {
         if (!orv::writeNewGame(options.newGame, orv::findTemplateFolder(orv::runningExecutable(argv[0])), std::cerr, error))
             return usageError(error);
         std::cout << "Created a new game in " << options.newGame << "\nRun it with: orv " << options.newGame << std::endl;
+        return 0;
+    }
+    if (options.editorFiles) {
+        std::string error;
+        if (!orv::writeEditorFiles(options.gameFolder, orv::findTemplateFolder(orv::runningExecutable(argv[0])),
+                                   std::cout, error))
+            return usageError(error);
         return 0;
     }
 

@@ -5,6 +5,7 @@
 // factory's type table, the callback table, `orv --help`, and the settings start-up reads and its key list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -182,6 +183,35 @@ TEST(DocsDrift, TheReferenceDocumentsExactlyWhatTheEngineRegisters) {
     }
 }
 
+// The editors' definitions the build wrote into the template from docs/ (meta/orv.lua) define
+// exactly what the engine registers: every library function, object method, global and callback.
+TEST(DocsDrift, TheEditorDefinitionsDefineExactlyWhatTheEngineRegisters) {
+    EngineNames engine = engineNames();
+    ASSERT_GT(engine.methods.size(), 30u);
+    std::string metaPath = (std::filesystem::path(ORV_BINARY).parent_path() / "template" / "meta" / "orv.lua").string();
+    std::string meta = readText(metaPath);
+    ASSERT_FALSE(meta.empty()) << metaPath;
+
+    DocsReference defined;  // what meta/orv.lua defines, sorted like the reference's names
+    static const std::regex libraryFunction(R"(^function (\w+)\.(\w+)\()");
+    static const std::regex method(R"(^function gameObject_methods:(\w+)\()");
+    static const std::regex callback(R"(^function (\w+)\()");
+    static const std::regex global(R"(^(\w+) = )");
+    for (const std::string& line : linesOf(meta)) {
+        std::smatch m;
+        std::string name;
+        if (std::regex_search(line, m, libraryFunction)) defined.libraryFunctions.insert(name = m.str(1) + "." + m.str(2));
+        else if (std::regex_search(line, m, method)) defined.methods.insert(name = m.str(1));
+        else if (std::regex_search(line, m, callback)) defined.callbacks.insert(name = m.str(1));
+        else if (std::regex_search(line, m, global)) defined.globals.insert(name = m.str(1));
+        if (!name.empty()) defined.where.emplace(name, metaPath);
+    }
+    expectSame("Library functions (meta/orv.lua)", engine.libraryFunctions, defined.libraryFunctions, defined);
+    expectSame("Object methods (meta/orv.lua)", engine.methods, defined.methods, defined);
+    expectSame("Script globals (meta/orv.lua)", engine.globals, defined.globals, defined);
+    expectSame("Callbacks (meta/orv.lua)", engine.callbacks, defined.callbacks, defined);
+}
+
 // The reader of docs/ itself: each kind of entry is found where the reference writes it, and
 // prose, code blocks and other tables are not taken for entries.
 TEST(DocsDrift, TheDocsReaderFindsEntriesByTheirShapeAndTable) {
@@ -196,7 +226,8 @@ Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
 | any name | `notes.x()` | |
 
 - `obj:playSound()` – plays; `obj:stopSound()` later in the item is prose.
-- `audio.buffer(file)` or `audio.play(file)` – two entries.
+- `audio.buffer(file)` or `audio.play(file)` – two
+  entries.
 
 ```lua
 -- code: `obj:inCode()`
@@ -228,4 +259,19 @@ Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
     EXPECT_EQ(r.settings, (std::set<std::string>{"width"}));
     EXPECT_EQ(r.globals, (std::set<std::string>{"parent"}));
     EXPECT_EQ(r.options, (std::set<std::string>{"--record"}));
+
+    // What the reference says of each name, for the editors' definitions: a row's other cells
+    // under their headings, a list item's text after its names (over all its lines).
+    auto entry = [&](const std::string& name) {
+        for (const orv::test::DocsEntry& e : r.entries)
+            if (e.name == name) return e;
+        ADD_FAILURE() << name << " has no entry";
+        return orv::test::DocsEntry{};
+    };
+    EXPECT_EQ(entry("time.seconds").signature, "time.seconds()");
+    EXPECT_EQ(entry("time.seconds").headings, (std::vector<std::string>{"Arguments", "Result"}));
+    EXPECT_EQ(entry("time.seconds").details, (std::vector<std::string>{"", "seconds"}));
+    EXPECT_EQ(entry("audio.play").details, (std::vector<std::string>{"– two entries."}));
+    EXPECT_TRUE(entry("audio.play").headings.empty());
+    EXPECT_EQ(entry("ontriggerenter").signature, "ontriggerenter(o)");
 }

@@ -10,6 +10,8 @@ const char* usageText() {
            "Options:\n"
            "  --help           print this text and exit\n"
            "  --new FOLDER     write a small game that runs as it is into FOLDER (new or empty) and exit\n"
+           "  --editor-files   write the files editors read (Lua language server definitions, luacheck\n"
+           "                   settings) into the game folder, replacing older ones, and exit\n"
            "  --inspect        open the inspector at start (F1 then hides and shows it)\n"
            "  --watch          reload changed scripts, the scene, shaders, textures, meshes and sounds\n"
            "  --record FILE    write every frame's duration and sampled input to FILE\n"
@@ -34,6 +36,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--new") {
             if (i + 1 >= args.size() || args[i + 1].empty()) fail("option --new needs a FOLDER");
             else cl.newGame = args[++i];
+        } else if (arg == "--editor-files") {
+            cl.editorFiles = true;
         } else if (arg == "--inspect") {
             cl.inspect = true;
         } else if (arg == "--watch") {
@@ -66,6 +70,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (!cl.newGame.empty() && (!cl.gameFolder.empty() || cl.inspect || cl.watch || !cl.recordFile.empty() ||
                                 !cl.replayFile.empty() || cl.fast))
         fail("--new FOLDER writes a game and exits: it takes no other options and no game folder");
+    if (cl.editorFiles && (!cl.newGame.empty() || cl.inspect || cl.watch || !cl.recordFile.empty() ||
+                           !cl.replayFile.empty() || cl.fast || !cl.profileFile.empty()))
+        fail("--editor-files writes files into the game folder and exits: it takes no other options");
     return cl;
 }
 

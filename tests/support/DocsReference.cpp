@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
-
-#include "EngineCommand.h"
 
 namespace orv::test {
 
@@ -41,10 +40,16 @@ struct Reader {
     DocsReference& into;
     std::string file;
     int line = 0;
+    // What the current row or list item says besides its names, and the table's headings of it.
+    std::vector<std::string> details;
+    std::vector<std::string> headings;
 
-    void add(std::set<std::string>& set, const std::string& name) {
+    void add(std::set<std::string>& set, const std::string& name, DocsEntry::Kind kind, const std::string& span,
+             const std::string& library = {}) {
         set.insert(name);
-        into.where.emplace(name, file + ":" + std::to_string(line));
+        std::string where = file + ":" + std::to_string(line);
+        into.where.emplace(name, where);
+        into.entries.push_back(DocsEntry{kind, name, library, span, details, headings, where});
     }
 
     // A name by its shape.
@@ -53,13 +58,14 @@ struct Reader {
         static const std::regex coloned(R"(^([A-Za-z_]\w*):([A-Za-z_]\w*)\()");
         static const std::regex called(R"(^([a-z]+)\()");
         std::smatch m;
+        using K = DocsEntry::Kind;
         if (std::regex_search(span, m, dotted)) {
-            add(into.libraryFunctions, m.str(1) + "." + m.str(2));
+            add(into.libraryFunctions, m.str(1) + "." + m.str(2), K::LibraryFunction, span, m.str(1));
         } else if (std::regex_search(span, m, coloned)) {
-            if (libraries.count(m.str(1))) add(into.libraryFunctions, m.str(1) + "." + m.str(2));
-            else add(into.methods, m.str(2));
+            if (libraries.count(m.str(1))) add(into.libraryFunctions, m.str(1) + "." + m.str(2), K::LibraryFunction, span, m.str(1));
+            else add(into.methods, m.str(2), K::Method, span);
         } else if (std::regex_search(span, m, called)) {
-            add(into.callbacks, m.str(1));
+            add(into.callbacks, m.str(1), K::Callback, span);
         }
     }
 
@@ -67,14 +73,14 @@ struct Reader {
         if (header == "Type name") {
             static const std::regex quoted("\"([^\"]+)\"");
             for (std::sregex_iterator it(cell.begin(), cell.end(), quoted), end; it != end; ++it)
-                add(into.componentTypes, it->str(1));
+                add(into.componentTypes, it->str(1), DocsEntry::Kind::ComponentType, it->str(0));
             return;
         }
         for (const std::string& span : codeSpans(cell)) {
             std::string word = trim(span);
-            if (header == "Key") add(into.settings, word);
-            else if (header == "Global") add(into.globals, word);
-            else if (header == "Option") add(into.options, word.substr(0, word.find(' ')));
+            if (header == "Key") add(into.settings, word, DocsEntry::Kind::Setting, word);
+            else if (header == "Global") add(into.globals, word, DocsEntry::Kind::Global, word);
+            else if (header == "Option") add(into.options, word.substr(0, word.find(' ')), DocsEntry::Kind::Option, word);
             else shaped(word);
         }
     }
@@ -109,10 +115,11 @@ bool isSeparatorRow(const std::string& row) {
 
 void readMarkdown(const std::string& text, const std::string& file, const std::set<std::string>& libraries,
                   DocsReference& into) {
-    Reader reader{libraries, into, file};
+    Reader reader{libraries, into, file, 0, {}, {}};
     std::istringstream in(text);
     std::string row, previous, header;
     bool inFence = false, inTable = false;
+    size_t itemEntries = into.entries.size();  // the entries of the list item being read start here
     while (std::getline(in, row)) {
         ++reader.line;
         std::string t = trim(row);
@@ -124,15 +131,31 @@ void readMarkdown(const std::string& text, const std::string& file, const std::s
         if (!t.empty() && t.front() == '|') {
             if (isSeparatorRow(t)) {
                 // The row before the separator is the header.
-                header = cells(previous).front();
+                reader.headings = cells(previous);
+                header = reader.headings.front();
+                reader.headings.erase(reader.headings.begin());
                 inTable = true;
             } else if (inTable) {
-                reader.firstCell(cells(t).front(), header);
+                std::vector<std::string> rowCells = cells(t);
+                reader.details.assign(rowCells.begin() + 1, rowCells.end());
+                reader.firstCell(rowCells.front(), header);
             }
+            itemEntries = into.entries.size();
         } else {
             inTable = false;
-            if (t.rfind("- ", 0) == 0 || t.rfind("* ", 0) == 0)
-                for (const std::string& span : codeSpans(leadingSpans(trim(t.substr(2))))) reader.shaped(trim(span));
+            if (t.rfind("- ", 0) == 0 || t.rfind("* ", 0) == 0) {
+                std::string item = trim(t.substr(2));
+                std::string names = leadingSpans(item);
+                reader.details = {trim(item.substr(names.size()))};
+                reader.headings.clear();
+                itemEntries = into.entries.size();
+                for (const std::string& span : codeSpans(names)) reader.shaped(trim(span));
+            } else if (t.empty() || t.front() == '#') {
+                itemEntries = into.entries.size();
+            } else {
+                // A list item's text goes on over the following lines.
+                for (size_t i = itemEntries; i < into.entries.size(); ++i) into.entries[i].details.front() += " " + t;
+            }
         }
         previous = t;
     }
@@ -145,7 +168,8 @@ DocsReference readDocsReference(const std::string& docsFolder, const std::set<st
         if (entry.path().extension() == ".md") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& path : files)
-        readMarkdown(readText(path.string()), "docs/" + path.filename().string(), libraries, reference);
+        readMarkdown((std::ostringstream() << std::ifstream(path).rdbuf()).str(), "docs/" + path.filename().string(),
+                     libraries, reference);
     return reference;
 }
 

@@ -17,6 +17,19 @@
 
 namespace orv::test {
 
+// One name where the reference introduces it, with what the reference says of it there: the build
+// writes the editors' definitions of the script interface from these.
+struct DocsEntry {
+    enum class Kind { LibraryFunction, Method, Callback, ComponentType, Setting, Global, Option };
+    Kind kind = Kind::LibraryFunction;
+    std::string name;                 // "time.seconds", "getName", "update", "width"
+    std::string library;              // "time" for a library function, else empty
+    std::string signature;            // the code span as written: "obj:setPos(x, y, z)"
+    std::vector<std::string> details; // the row's other cells, or a list item's text after its names
+    std::vector<std::string> headings;// the table's headings of those cells (none for a list item)
+    std::string where;                // "docs/scripting.md:12"
+};
+
 struct DocsReference {
     std::set<std::string> libraryFunctions;  // "time.seconds"
     std::set<std::string> methods;           // "getName"
@@ -27,6 +40,8 @@ struct DocsReference {
     std::set<std::string> options;           // "--watch"
     // Where each name was read ("docs/tools.md:12"), for messages.
     std::map<std::string, std::string> where;
+    // Every place a name is introduced, in reading order (a name may be introduced more than once).
+    std::vector<DocsEntry> entries;
 };
 
 // Reads every .md file of the folder. `libraries` are the script libraries' names, which tell

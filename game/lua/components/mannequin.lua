@@ -20,7 +20,7 @@ function onposechange()
 end
 
 function update()
-  local x, y, z = parent:getWorldPos()
+  local x, _, z = parent:getWorldPos()
   if lastX then
     local moved = math.abs(x - lastX) + math.abs(z - lastZ) > 0.002
     if moved and not loud then

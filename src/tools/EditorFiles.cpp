@@ -1,0 +1,55 @@
+#include "tools/EditorFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "tools/GameFolderCheck.h"
+
+namespace fs = std::filesystem;
+
+namespace orv {
+
+const std::vector<std::string>& editorFileNames() {
+    static const std::vector<std::string> names = {".luarc.json", ".luacheckrc", "meta/orv.lua"};
+    return names;
+}
+
+bool writeEditorFiles(const std::string& gameFolder, const std::string& templateFolder, std::ostream& notes,
+                      std::string& error) {
+    std::error_code ec;
+    fs::path game = gameFolder.empty() ? fs::current_path(ec) : fs::path(gameFolder);
+    if (!fs::is_directory(game, ec)) {
+        error = "game folder '" + game.string() + "' " + (fs::exists(game, ec) ? "is not a folder" : "does not exist");
+        return false;
+    }
+    // The same check as a run of the folder: files are written only into a game.
+    fs::path here = fs::current_path(ec);
+    fs::current_path(game, ec);
+    std::string problem = ec ? "cannot enter the game folder '" + game.string() + "': " + ec.message()
+                             : gameFolderProblem(game.string());
+    std::error_code back;
+    fs::current_path(here, back);
+    if (!problem.empty()) {
+        error = problem;
+        return false;
+    }
+    if (templateFolder.empty()) {
+        error = "cannot write the editor files: the game template is not installed beside the orv binary";
+        return false;
+    }
+    for (const std::string& name : editorFileNames()) {
+        fs::path from = fs::path(templateFolder) / name, to = game / name;
+        fs::create_directories(to.parent_path(), ec);
+        // Replaced, not merged: these files describe the engine, and a refresh is asked for to
+        // bring them up to date with the engine in use.
+        if (ec || !fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
+            error = "cannot write " + to.string() + ": " + (ec ? ec.message() : "copy failed");
+            return false;
+        }
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        notes << "Wrote " << to.string() << "\n";
+    }
+    return true;
+}
+
+}  // namespace orv
