@@ -8,6 +8,7 @@
 
 #include "Settings.h"
 #include "core/AssetFile.h"
+#include "core/ShaderLog.h"
 
 namespace orv {
 
@@ -34,15 +35,21 @@ std::string includedName(const std::string& line) {
 // at most 8 deep, so a file including itself ends.
 // Every file read is added to `files` (--watch rebuilds the programs whose files change). With
 // `failure` set nothing is printed and the first file that cannot be read is named there instead.
+// Each line appended gets its origin in `origins` when given: this file and line, and for an
+// included file the include line that brought it (`includedFrom`).
 void appendShaderLines(std::ifstream& file, const std::string& path, std::string& source, int depth,
-                       std::vector<std::string>& files, std::string* failure) {
+                       std::vector<std::string>& files, std::string* failure,
+                       std::vector<ShaderLine>* origins = nullptr, const std::string& includedFrom = "") {
     files.push_back(path);
     std::string line;
+    int number = 0;
     while (std::getline(file, line)) {
+        ++number;
         std::string name = includedName(line);
         if (name.empty()) {
             source += '\n';
             source += line;
+            if (origins != nullptr) origins->push_back({path, number, includedFrom});
             continue;
         }
         std::size_t slash = path.find_last_of('/');
@@ -57,13 +64,15 @@ void appendShaderLines(std::ifstream& file, const std::string& path, std::string
                 *failure = "cannot read " + includedPath;
             continue;
         }
-        appendShaderLines(included, includedPath, source, depth + 1, files, failure);
+        appendShaderLines(included, includedPath, source, depth + 1, files, failure, origins,
+                          path + ":" + std::to_string(number));
     }
 }
 
 }  // namespace
 
-std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<std::string>* files) {
+std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<std::string>* files,
+                                          std::vector<ShaderLine>* lines) {
     std::vector<std::string> read;
     if (files == nullptr) files = &read;
     // Only a readable regular file is read; anything else is reported like a missing file (a
@@ -77,7 +86,15 @@ std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<s
     }
     std::cout << "Reading shader file... " << path << std::endl;
     std::string source;
-    appendShaderLines(file, path, source, 0, *files, nullptr);
+    std::vector<ShaderLine> origins;
+    appendShaderLines(file, path, source, 0, *files, nullptr, &origins);
+    if (lines != nullptr) {
+        // The source starts with a newline: its first line is the empty one before the file's
+        // first line, and the driver counts it.
+        lines->clear();
+        if (!source.empty()) lines->push_back({path, 1, ""});
+        lines->insert(lines->end(), origins.begin(), origins.end());
+    }
     return source;
 }
 
@@ -131,6 +148,18 @@ GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::str
     return 0;
 }
 
+// Beside the driver's log on standard output, standard error names the files and lines as they
+// were written: the log counts the lines of the source after its includes were expanded.
+void reportWhereItFailed(const std::string& path, const std::string& log, const std::vector<ShaderLine>& lines) {
+    std::string located = locateShaderLog(log, lines);
+    if (located.empty()) {
+        std::cerr << "Shader " << path << " did not compile" << (lines.empty() ? " (its source is empty)" : "")
+                  << std::endl;
+        return;
+    }
+    std::cerr << "Shader " << path << " did not compile:\n" << located << std::flush;
+}
+
 }  // namespace
 
 unsigned ShaderProgram::buildQuietly(const std::string& vertexPath, const std::string& fragmentPath,
@@ -158,7 +187,9 @@ unsigned ShaderProgram::buildQuietly(const std::string& vertexPath, const std::s
 }
 
 void ShaderProgram::addShader(unsigned type, const std::string& fileName) {
-    std::string source = readShaderFile(getSetting("shaderDir") + fileName, &_files);
+    const std::string path = getSetting("shaderDir") + fileName;
+    std::vector<ShaderLine> lines;
+    std::string source = readShaderFile(path, &_files, &lines);
     std::cout << "Compiling shader... " << std::endl;
 
     bool compiled = false;
@@ -175,6 +206,7 @@ void ShaderProgram::addShader(unsigned type, const std::string& fileName) {
     std::string log(static_cast<std::size_t>(length) + 1, '\0');
     if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
     std::cout << log.c_str() << "\n" << std::endl;
+    reportWhereItFailed(path, log.c_str(), lines);
 }
 
 void ShaderProgram::link() {
