@@ -45,7 +45,8 @@ std::vector<std::string> nearestNames(std::string_view asked, const std::vector<
     std::stable_sort(near.begin(), near.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::vector<std::string> names;
     for (const auto& [distance, index] : near) {
-        if (names.size() == most) break;
+        // Only the nearest (and those as near): "pointlights" is "pointlight", not "spotlight".
+        if (names.size() == most || distance > near.front().first) break;
         if (std::find(names.begin(), names.end(), known[index]) == names.end()) names.push_back(known[index]);
     }
     return names;

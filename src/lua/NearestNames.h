@@ -10,7 +10,8 @@ namespace orv {
 // swaps of two neighbouring characters each count 1 ("lihgt" is 1 from "light").
 std::size_t nameDistance(std::string_view a, std::string_view b);
 
-// The known names near `asked`, nearest first (ties in the order of `known`), at most `most`.
+// The known names nearest to `asked` (all as near as the nearest, in the order of `known`), at
+// most `most`.
 // A name is near when its distance is at most a third of the asked name's length, rounded up: a
 // typo or two, a wrong case, a swapped pair. Names farther away are not guesses worth showing.
 std::vector<std::string> nearestNames(std::string_view asked, const std::vector<std::string>& known,
