@@ -175,7 +175,8 @@ std::vector<std::string> componentScriptNames() {
     const fs::path root = "lua/components";
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
     for (int seen = 0; !error && it != end && seen < 1000; it.increment(error), ++seen) {
-        if (it->path().extension() != ".lua" || !it->is_regular_file(error)) continue;
+        std::error_code fileError;  // a dangling link is skipped, not the end of the walk
+        if (it->path().extension() != ".lua" || !it->is_regular_file(fileError)) continue;
         names.push_back(it->path().lexically_relative(root).generic_string());
     }
     std::sort(names.begin(), names.end());
