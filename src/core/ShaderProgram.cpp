@@ -69,6 +69,26 @@ void appendShaderLines(std::ifstream& file, const std::string& path, std::string
     }
 }
 
+// Where each line of a source read from `path` was written, given the origins of the lines
+// appended. The source starts with a newline: its first line is the empty one before the file's
+// first line, and the driver counts it.
+std::vector<ShaderLine> sourceLines(const std::string& path, const std::string& source,
+                                    const std::vector<ShaderLine>& origins) {
+    std::vector<ShaderLine> lines;
+    if (!source.empty()) lines.push_back({path, 1, ""});
+    lines.insert(lines.end(), origins.begin(), origins.end());
+    return lines;
+}
+
+// The text for standard error beside the driver's log: the files and lines as they were written,
+// as the log counts the lines of the source after its includes were expanded.
+std::string whereItFailed(const std::string& path, const std::string& log, const std::vector<ShaderLine>& lines) {
+    std::string located = locateShaderLog(log, lines);
+    if (located.empty())
+        return "Shader " + path + " did not compile" + (lines.empty() ? " (its source is empty)" : "") + "\n";
+    return "Shader " + path + " did not compile:\n" + located;
+}
+
 }  // namespace
 
 std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<std::string>* files,
@@ -88,13 +108,7 @@ std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<s
     std::string source;
     std::vector<ShaderLine> origins;
     appendShaderLines(file, path, source, 0, *files, nullptr, &origins);
-    if (lines != nullptr) {
-        // The source starts with a newline: its first line is the empty one before the file's
-        // first line, and the driver counts it.
-        lines->clear();
-        if (!source.empty()) lines->push_back({path, 1, ""});
-        lines->insert(lines->end(), origins.begin(), origins.end());
-    }
+    if (lines != nullptr) *lines = sourceLines(path, source, origins);
     return source;
 }
 
@@ -124,8 +138,10 @@ GLuint compileSource(GLenum type, const std::string& source, bool& compiled) {
     return shader;
 }
 
-// Compiles one file silently; 0 with the reason in `log` when it fails.
-GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::string>& files, std::string& log) {
+// Compiles one file silently; 0 with the reason in `log` when it fails, and for a compile error
+// the messages at the files and lines as written in `located`.
+GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::string>& files, std::string& log,
+                      std::string& located) {
     // Like the first read, only a readable regular file is opened: a FIFO would block the game.
     std::ifstream file;
     if (isLoadableFile(path)) file.open(path);
@@ -135,7 +151,8 @@ GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::str
         return 0;
     }
     std::string source, failure;
-    appendShaderLines(file, path, source, 0, files, &failure);
+    std::vector<ShaderLine> origins;
+    appendShaderLines(file, path, source, 0, files, &failure, &origins);
     if (!failure.empty()) {
         log = failure;
         return 0;
@@ -143,29 +160,21 @@ GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::str
     bool compiled = false;
     GLuint shader = compileSource(type, source, compiled);
     if (compiled) return shader;
-    log = path + ": " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    const std::string driverLog = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    log = path + ": " + driverLog;
+    located = whereItFailed(path, driverLog, sourceLines(path, source, origins));
     glDeleteShader(shader);
     return 0;
-}
-
-// Beside the driver's log on standard output, standard error names the files and lines as they
-// were written: the log counts the lines of the source after its includes were expanded.
-void reportWhereItFailed(const std::string& path, const std::string& log, const std::vector<ShaderLine>& lines) {
-    std::string located = locateShaderLog(log, lines);
-    if (located.empty()) {
-        std::cerr << "Shader " << path << " did not compile" << (lines.empty() ? " (its source is empty)" : "")
-                  << std::endl;
-        return;
-    }
-    std::cerr << "Shader " << path << " did not compile:\n" << located << std::flush;
 }
 
 }  // namespace
 
 unsigned ShaderProgram::buildQuietly(const std::string& vertexPath, const std::string& fragmentPath,
-                                     std::vector<std::string>& files, std::string& log) {
-    GLuint vertex = compileQuietly(GL_VERTEX_SHADER, vertexPath, files, log);
-    GLuint fragment = vertex != 0 ? compileQuietly(GL_FRAGMENT_SHADER, fragmentPath, files, log) : 0;
+                                     std::vector<std::string>& files, std::string& log, std::string* located) {
+    std::string where;
+    GLuint vertex = compileQuietly(GL_VERTEX_SHADER, vertexPath, files, log, where);
+    GLuint fragment = vertex != 0 ? compileQuietly(GL_FRAGMENT_SHADER, fragmentPath, files, log, where) : 0;
+    if (located != nullptr) *located = where;
     GLuint program = 0;
     if (vertex != 0 && fragment != 0) {
         program = glCreateProgram();
@@ -206,7 +215,8 @@ void ShaderProgram::addShader(unsigned type, const std::string& fileName) {
     std::string log(static_cast<std::size_t>(length) + 1, '\0');
     if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
     std::cout << log.c_str() << "\n" << std::endl;
-    reportWhereItFailed(path, log.c_str(), lines);
+    // Beside the driver's log on standard output, standard error names the lines as written.
+    std::cerr << whereItFailed(path, log.c_str(), lines) << std::flush;
 }
 
 void ShaderProgram::link() {

@@ -34,9 +34,10 @@ public:
 
     // Compiles and links a new program from two files without printing anything (the live reload
     // of --watch); the files read are added to `files`. 0 when a file cannot be read or the
-    // driver refuses the program, with its log in `log`.
+    // driver refuses the program, with its log in `log`; for a compile error `located` (when
+    // given) gets its messages at the files and lines as written, as addShader tells them.
     static unsigned buildQuietly(const std::string& vertexPath, const std::string& fragmentPath,
-                                 std::vector<std::string>& files, std::string& log);
+                                 std::vector<std::string>& files, std::string& log, std::string* located = nullptr);
 
     unsigned _id = 0;
     std::vector<unsigned> _shaders;
