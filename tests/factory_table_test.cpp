@@ -31,6 +31,7 @@
 #include "lua/Binding.h"
 #include "lua/ComponentFactory.h"
 #include "lua/ComponentMethods.h"
+#include "lua/NearestNames.h"
 
 using namespace orv;
 
@@ -134,6 +135,30 @@ TEST(FactoryHash, EveryTableNameHasItsHash) {
     EXPECT_FALSE(componentTypeOf(""));
     EXPECT_FALSE(componentTypeOf("Light"));
     EXPECT_FALSE(componentTypeOf("lights"));
+}
+
+// The names offered beside "Component did not exist": the nearest known names, ties together,
+// none when nothing is within a third of the asked name's length.
+TEST(FactoryHints, NearestNamesOfAType) {
+    const std::vector<std::string> known = {"sound", "light", "pointlight", "spotlight", "sprite", "mesh", "lua"};
+    struct Case {
+        const char* asked;
+        std::vector<std::string> near;
+    };
+    const Case cases[] = {
+        {"lihgt", {"light"}},          // two letters swapped
+        {"LIGHT", {"light"}},          // case only
+        {"pointlights", {"pointlight"}},
+        {"spotlite", {"spotlight", "sprite"}},  // equally near, in the table's order
+        {"mesh_", {"mesh"}},
+        {"lu", {"lua"}},
+        {"banana", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(nearestNames(c.asked, known), c.near) << c.asked;
+    EXPECT_EQ(nameDistance("lihgt", "light"), 1u);
+    EXPECT_EQ(nameDistance("abc", ""), 3u);
+    EXPECT_EQ(nearestNames("x", {"a", "b", "c", "d"}).size(), 3u) << "at most three";
 }
 
 TEST_F(Factory, LightForms) {

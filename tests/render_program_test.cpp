@@ -3,6 +3,7 @@
 
 #include "components/MeshComponent.h"
 #include "core/Lights.h"
+#include "core/ShaderLog.h"
 #include "core/ShaderProgram.h"
 #include "core/FluorescentMaterial.h"
 #include "core/SpecularMaterial.h"
@@ -75,6 +76,49 @@ TEST(RenderProgram, IncludeLinesTakeTheIncludedFilesLines) {
     // A missing file is reported and left out; a line that is not a proper include stays.
     EXPECT_EQ(missing, "\na\n#include nothing\nb");
     EXPECT_NE(out.find("Error reading shader " + shaderDir() + "nosuch.glsl\n"), std::string::npos) << out;
+}
+
+// Each line of the expanded source knows where it was written, and the driver's log is told again
+// in those terms: Mesa's form and the two other common ones; lines the source does not have and
+// log lines that name no line are left out.
+TEST(RenderProgram, LinesOfTheExpandedSourceKeepTheirFileAndLine) {
+    game();
+    writeFile(shaderDir() + "common/part.glsl", "p1\np2");
+    writeFile(shaderDir() + "common/nested.glsl", "n1\n#include \"part.glsl\"\nn2\n");
+    writeFile(shaderDir() + "mapped.fs", "a\n#include \"common/nested.glsl\"\nb\n");
+    std::vector<ShaderLine> lines;
+    std::string source;
+    inTestShaderDir([&] { source = ShaderProgram::readShaderFile(shaderDir() + "mapped.fs", nullptr, &lines); });
+    ASSERT_EQ(source, "\na\nn1\np1\np2\nn2\nb");
+    const std::string top = shaderDir() + "mapped.fs", nested = shaderDir() + "common/nested.glsl",
+                      part = shaderDir() + "common/part.glsl";
+    struct Origin {
+        std::string file;
+        int line;
+        std::string from;
+    };
+    const std::vector<Origin> expected = {{top, 1, ""},         {top, 1, ""},         {nested, 1, top + ":2"},
+                                          {part, 1, nested + ":2"}, {part, 2, nested + ":2"}, {nested, 3, top + ":2"},
+                                          {top, 3, ""}};
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].file, expected[i].file) << i;
+        EXPECT_EQ(lines[i].line, expected[i].line) << i;
+        EXPECT_EQ(lines[i].includedFrom, expected[i].from) << i;
+    }
+
+    const std::string log =
+        "0:4(7): error: `x' undeclared\n"
+        "ERROR: 0:7: 'y' : undeclared identifier\n"
+        "0(6) : error C1008: undefined variable \"z\"\n"
+        "0:99(1): error: past the end\n"
+        "0:0(0): error: before the start\n"
+        "some words without a line\n";
+    EXPECT_EQ(locateShaderLog(log, lines),
+              part + ":1:7: error: `x' undeclared (included from " + nested + ":2)\n" +
+              top + ":3: 'y' : undeclared identifier\n" +
+              nested + ":3: error C1008: undefined variable \"z\" (included from " + top + ":2)\n");
+    EXPECT_EQ(locateShaderLog("no line here\n", lines), "");
 }
 
 TEST(RenderProgram, ReportsEveryStepAndKeepsOnlyCompiledShaders) {

@@ -137,6 +137,10 @@ TEST(Reload, ShaderIncludeChangesThePictureAndAFailingShaderKeepsTheOldOne) {
     EXPECT_EQ(run.countLines("Reloaded shader: colour.glsl"), 1) << run.out;
     // One line per reload: the build's own chatter is not repeated.
     EXPECT_EQ(run.countLines("Program linked ok."), 1) << run.out;
+    // The refused change is told on standard error at the line of the included file.
+    EXPECT_NE(run.err.find("Shader shaders/litsn.fs did not compile:\nshaders/colour.glsl:1:"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("(included from shaders/litsn.fs:2)\n"), std::string::npos) << run.err;
 }
 
 // A changed texture replaces the old one where it is drawn; a file that no longer decodes keeps

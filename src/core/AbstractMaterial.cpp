@@ -79,13 +79,15 @@ bool AbstractMaterial::rebuildProgramsReading(const std::string& path) {
         std::vector<std::string>& files = p->shader->_files;
         if (std::find(files.begin(), files.end(), path) == files.end()) continue;
         std::vector<std::string> read;
-        std::string log;
+        std::string log, located;
         const std::string dir = getSetting("shaderDir");
-        GLuint id = ShaderProgram::buildQuietly(dir + p->vertexFile, dir + p->fragmentFile, read, log);
+        GLuint id = ShaderProgram::buildQuietly(dir + p->vertexFile, dir + p->fragmentFile, read, log, &located);
         if (id == 0) {
             refused = true;
             std::cout << "Could not reload shader program " << p->vertexFile << " + " << p->fragmentFile
                       << ", the old one stays:\n" << log << std::endl;
+            // The driver's line numbers count included lines too: standard error tells them as written.
+            std::cerr << located << std::flush;
             continue;
         }
         glDeleteProgram(p->shader->_id);

@@ -13,4 +13,17 @@ bool isLoadableFile(const std::string& path) {
     return file.is_open();
 }
 
+std::string unloadableReason(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return "the name is empty";
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) return "there is no such file";
+    if (error) return "it cannot be looked at (" + error.message() + ")";
+    if (status.type() == fs::file_type::directory) return "it is a folder";
+    if (status.type() != fs::file_type::regular) return "it is not a regular file";
+    if (!std::ifstream(path, std::ios::binary).is_open()) return "it cannot be opened for reading";
+    return std::string();
+}
+
 }  // namespace orv

@@ -10,4 +10,8 @@ namespace orv {
 // (opening one blocks or never ends), or a file without read permission.
 bool isLoadableFile(const std::string& path);
 
+// Why isLoadableFile refuses the path, in words for a message ("there is no such file", "it is
+// a folder", ...); empty when it does not.
+std::string unloadableReason(const std::string& path);
+
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "core/ScriptSounds.h"
 
 #include "core/AssetFile.h"
+#include "core/SoundFileProblem.h"
 
 #include <AL/alc.h>
 
@@ -43,6 +44,7 @@ sf::Sound* loadScriptSound(const std::string& fileName) {
     if (!isLoadableFile(fileName) || !buffer->loadFromFile(fileName)) {
         delete buffer;
         std::cout << "Error loading sound file: " << fileName << std::endl;
+        reportUnloadableSound(fileName, sfmlLoadReason(fileName));
         return nullptr;
     }
     std::cout << "Successfully loaded sound file: " << fileName << std::endl;
@@ -87,9 +89,13 @@ void streamMusic(const std::string& fileName) {
     if (!isLoadableFile(fileName)) {
         music().stop();
         std::cerr << "Failed to open sound file \"" << fileName << "\" (couldn't open stream)" << std::endl;
+        reportUnloadableSound(fileName, unloadableReason(fileName));
         return;
     }
-    if (music().openFromFile(fileName)) music().play();
+    if (music().openFromFile(fileName))
+        music().play();
+    else
+        reportUnloadableSound(fileName, sfmlLoadReason(fileName));
 }
 
 void stopMusic() {

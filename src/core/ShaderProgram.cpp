@@ -8,6 +8,7 @@
 
 #include "Settings.h"
 #include "core/AssetFile.h"
+#include "core/ShaderLog.h"
 
 namespace orv {
 
@@ -34,15 +35,21 @@ std::string includedName(const std::string& line) {
 // at most 8 deep, so a file including itself ends.
 // Every file read is added to `files` (--watch rebuilds the programs whose files change). With
 // `failure` set nothing is printed and the first file that cannot be read is named there instead.
+// Each line appended gets its origin in `origins` when given: this file and line, and for an
+// included file the include line that brought it (`includedFrom`).
 void appendShaderLines(std::ifstream& file, const std::string& path, std::string& source, int depth,
-                       std::vector<std::string>& files, std::string* failure) {
+                       std::vector<std::string>& files, std::string* failure,
+                       std::vector<ShaderLine>* origins = nullptr, const std::string& includedFrom = "") {
     files.push_back(path);
     std::string line;
+    int number = 0;
     while (std::getline(file, line)) {
+        ++number;
         std::string name = includedName(line);
         if (name.empty()) {
             source += '\n';
             source += line;
+            if (origins != nullptr) origins->push_back({path, number, includedFrom});
             continue;
         }
         std::size_t slash = path.find_last_of('/');
@@ -57,13 +64,35 @@ void appendShaderLines(std::ifstream& file, const std::string& path, std::string
                 *failure = "cannot read " + includedPath;
             continue;
         }
-        appendShaderLines(included, includedPath, source, depth + 1, files, failure);
+        appendShaderLines(included, includedPath, source, depth + 1, files, failure, origins,
+                          path + ":" + std::to_string(number));
     }
+}
+
+// Where each line of a source read from `path` was written, given the origins of the lines
+// appended. The source starts with a newline: its first line is the empty one before the file's
+// first line, and the driver counts it.
+std::vector<ShaderLine> sourceLines(const std::string& path, const std::string& source,
+                                    const std::vector<ShaderLine>& origins) {
+    std::vector<ShaderLine> lines;
+    if (!source.empty()) lines.push_back({path, 1, ""});
+    lines.insert(lines.end(), origins.begin(), origins.end());
+    return lines;
+}
+
+// The text for standard error beside the driver's log: the files and lines as they were written,
+// as the log counts the lines of the source after its includes were expanded.
+std::string whereItFailed(const std::string& path, const std::string& log, const std::vector<ShaderLine>& lines) {
+    std::string located = locateShaderLog(log, lines);
+    if (located.empty())
+        return "Shader " + path + " did not compile" + (lines.empty() ? " (its source is empty)" : "") + "\n";
+    return "Shader " + path + " did not compile:\n" + located;
 }
 
 }  // namespace
 
-std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<std::string>* files) {
+std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<std::string>* files,
+                                          std::vector<ShaderLine>* lines) {
     std::vector<std::string> read;
     if (files == nullptr) files = &read;
     // Only a readable regular file is read; anything else is reported like a missing file (a
@@ -77,7 +106,9 @@ std::string ShaderProgram::readShaderFile(const std::string& path, std::vector<s
     }
     std::cout << "Reading shader file... " << path << std::endl;
     std::string source;
-    appendShaderLines(file, path, source, 0, *files, nullptr);
+    std::vector<ShaderLine> origins;
+    appendShaderLines(file, path, source, 0, *files, nullptr, &origins);
+    if (lines != nullptr) *lines = sourceLines(path, source, origins);
     return source;
 }
 
@@ -107,8 +138,10 @@ GLuint compileSource(GLenum type, const std::string& source, bool& compiled) {
     return shader;
 }
 
-// Compiles one file silently; 0 with the reason in `log` when it fails.
-GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::string>& files, std::string& log) {
+// Compiles one file silently; 0 with the reason in `log` when it fails, and for a compile error
+// the messages at the files and lines as written in `located`.
+GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::string>& files, std::string& log,
+                      std::string& located) {
     // Like the first read, only a readable regular file is opened: a FIFO would block the game.
     std::ifstream file;
     if (isLoadableFile(path)) file.open(path);
@@ -118,7 +151,8 @@ GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::str
         return 0;
     }
     std::string source, failure;
-    appendShaderLines(file, path, source, 0, files, &failure);
+    std::vector<ShaderLine> origins;
+    appendShaderLines(file, path, source, 0, files, &failure, &origins);
     if (!failure.empty()) {
         log = failure;
         return 0;
@@ -126,7 +160,9 @@ GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::str
     bool compiled = false;
     GLuint shader = compileSource(type, source, compiled);
     if (compiled) return shader;
-    log = path + ": " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    const std::string driverLog = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    log = path + ": " + driverLog;
+    located = whereItFailed(path, driverLog, sourceLines(path, source, origins));
     glDeleteShader(shader);
     return 0;
 }
@@ -134,9 +170,11 @@ GLuint compileQuietly(GLenum type, const std::string& path, std::vector<std::str
 }  // namespace
 
 unsigned ShaderProgram::buildQuietly(const std::string& vertexPath, const std::string& fragmentPath,
-                                     std::vector<std::string>& files, std::string& log) {
-    GLuint vertex = compileQuietly(GL_VERTEX_SHADER, vertexPath, files, log);
-    GLuint fragment = vertex != 0 ? compileQuietly(GL_FRAGMENT_SHADER, fragmentPath, files, log) : 0;
+                                     std::vector<std::string>& files, std::string& log, std::string* located) {
+    std::string where;
+    GLuint vertex = compileQuietly(GL_VERTEX_SHADER, vertexPath, files, log, where);
+    GLuint fragment = vertex != 0 ? compileQuietly(GL_FRAGMENT_SHADER, fragmentPath, files, log, where) : 0;
+    if (located != nullptr) *located = where;
     GLuint program = 0;
     if (vertex != 0 && fragment != 0) {
         program = glCreateProgram();
@@ -158,7 +196,9 @@ unsigned ShaderProgram::buildQuietly(const std::string& vertexPath, const std::s
 }
 
 void ShaderProgram::addShader(unsigned type, const std::string& fileName) {
-    std::string source = readShaderFile(getSetting("shaderDir") + fileName, &_files);
+    const std::string path = getSetting("shaderDir") + fileName;
+    std::vector<ShaderLine> lines;
+    std::string source = readShaderFile(path, &_files, &lines);
     std::cout << "Compiling shader... " << std::endl;
 
     bool compiled = false;
@@ -175,6 +215,8 @@ void ShaderProgram::addShader(unsigned type, const std::string& fileName) {
     std::string log(static_cast<std::size_t>(length) + 1, '\0');
     if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
     std::cout << log.c_str() << "\n" << std::endl;
+    // Beside the driver's log on standard output, standard error names the lines as written.
+    std::cerr << whereItFailed(path, log.c_str(), lines) << std::flush;
 }
 
 void ShaderProgram::link() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ShaderLog.h"
+
 namespace orv {
 
 class ShaderProgram {
@@ -25,14 +27,17 @@ public:
     // with one); empty when the file cannot be opened (with a message). A line `#include "name"`
     // is replaced by the lines of that file, from the including file's folder, without a message
     // of its own unless it cannot be read.
-    // Every file read (the file and its includes) is added to `files` when given.
-    static std::string readShaderFile(const std::string& path, std::vector<std::string>* files = nullptr);
+    // Every file read (the file and its includes) is added to `files` when given; `lines` gets
+    // where each line of the result was written (file and line, see ShaderLog.h).
+    static std::string readShaderFile(const std::string& path, std::vector<std::string>* files = nullptr,
+                                      std::vector<ShaderLine>* lines = nullptr);
 
     // Compiles and links a new program from two files without printing anything (the live reload
     // of --watch); the files read are added to `files`. 0 when a file cannot be read or the
-    // driver refuses the program, with its log in `log`.
+    // driver refuses the program, with its log in `log`; for a compile error `located` (when
+    // given) gets its messages at the files and lines as written, as addShader tells them.
     static unsigned buildQuietly(const std::string& vertexPath, const std::string& fragmentPath,
-                                 std::vector<std::string>& files, std::string& log);
+                                 std::vector<std::string>& files, std::string& log, std::string* located = nullptr);
 
     unsigned _id = 0;
     std::vector<unsigned> _shaders;

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "core/AssetFile.h"
+#include "core/SoundFileProblem.h"
 
 namespace orv {
 
@@ -75,6 +76,7 @@ Sound* loadSoundFile(const std::string& path) {
         std::cerr << "AL Error detected: " << std::flush;
         std::cout << sound->_alError << std::endl;
         std::cerr << "Error loading file: '" << alutGetErrorString(sound->_alutError) << "'" << std::endl;
+        reportUnloadableSound(path, alutLoadReason(path, sound->_alutError, sound->_alError));
     }
     // A buffer generated for a failed load has no other user.
     if (sound->_buffer != 0) alDeleteBuffers(1, &sound->_buffer);

@@ -1,9 +1,11 @@
 #include "lua/ComponentFactory.h"
 
 #include <SFML/Graphics/Color.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "GameObject.h"
@@ -26,6 +28,7 @@
 #include "core/ResourceCache.h"
 #include "core/SpecularMaterial.h"
 #include "core/TransparencyMaterial.h"
+#include "lua/NearestNames.h"
 
 namespace orv {
 
@@ -160,6 +163,66 @@ StaticBehaviour* makeMesh(const std::vector<std::string>& args, const Values& v)
         }
     }
     return new MeshComponent(mesh, material);
+}
+
+// The game's component scripts, named as "lua" takes them: paths below "lua/components/" of the
+// working directory. Only read to explain a type name that matched nothing; a game with an
+// enormous folder is cut short rather than walked for long.
+std::vector<std::string> componentScriptNames() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    const fs::path root = "lua/components";
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+    for (int seen = 0; !error && it != end && seen < 1000; it.increment(error), ++seen) {
+        std::error_code fileError;  // a dangling link is skipped, not the end of the walk
+        if (it->path().extension() != ".lua" || !it->is_regular_file(fileError)) continue;
+        names.push_back(it->path().lexically_relative(root).generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The line on standard error beside "Component did not exist": the name asked for and the known
+// names nearest to it. For "addComponent" these are the type names and the game's component
+// scripts (a script meant as a type, "player.lua" or "player", is added with "lua" and its name).
+// When nothing is near, the line says "no similar names" rather than listing every type: the
+// scripting reference has the table.
+void reportUnknownType(const char* method, const std::vector<std::string>& args) {
+    if (args.empty() || args.back().empty()) {
+        std::cerr << method << ": no component type name given (the first argument names the type)" << std::endl;
+        return;
+    }
+    const std::string& asked = args.back();
+    std::vector<std::string> known;
+    for (const TypeEntry& entry : kTypes) known.push_back(entry.name);
+    std::vector<std::string> scripts;
+    if (std::string_view(method) == "addComponent") scripts = componentScriptNames();
+    // A script is near when its name with or without ".lua" is.
+    std::vector<std::string> candidates = known;
+    for (const std::string& script : scripts) {
+        candidates.push_back(script);
+        candidates.push_back(script.substr(0, script.size() - 4));
+    }
+    std::vector<std::string> hints;
+    for (const std::string& near : nearestNames(asked, candidates)) {
+        if (std::find(known.begin(), known.end(), near) != known.end()) {
+            hints.push_back("\"" + near + "\"");
+            continue;
+        }
+        std::string script = near.size() > 4 && near.compare(near.size() - 4, 4, ".lua") == 0 ? near : near + ".lua";
+        std::string hint = "the script \"" + script + "\" (" + method + "(\"lua\", \"" + script + "\"))";
+        if (std::find(hints.begin(), hints.end(), hint) == hints.end()) hints.push_back(hint);
+    }
+    std::cerr << method << ": no component type is named \"" << asked << "\"";
+    if (hints.empty()) {
+        std::cerr << " (no similar names)" << std::endl;
+        return;
+    }
+    std::cerr << "; did you mean ";
+    for (std::size_t i = 0; i < hints.size(); ++i)
+        std::cerr << (i == 0 ? "" : i + 1 == hints.size() ? " or " : ", ") << hints[i];
+    std::cerr << "?" << std::endl;
 }
 
 }  // namespace
@@ -307,6 +370,7 @@ std::string addComponentByName(GameObject* object, const std::vector<std::string
     FactoryOutcome outcome = createComponent(args);
     if (!outcome.known) {
         std::cout << "Component did not exist" << std::endl;
+        reportUnknownType("addComponent", args);
         return "";
     }
     if (outcome.component == nullptr) return outcome.error;
@@ -324,6 +388,7 @@ void removeComponentByName(GameObject* object, const std::vector<std::string>& a
     std::optional<ComponentType> type = args.empty() ? std::nullopt : componentTypeOf(args.back());
     if (!type) {
         std::cout << "Component did not exist" << std::endl;
+        reportUnknownType("removeComponent", args);
         return;
     }
     // The free of a removed component is deferred (Registry::retireComponent), so a script may
