@@ -70,8 +70,10 @@ TEST(DisplayCheck, AnUnusableDisplayOrContextEndsStartUpWithOneLine) {
         EXPECT_FALSE(run.timedOut) << run.out << run.err;
         EXPECT_EQ(run.exitCode, DisplayCheck::kExitCode) << run.out << run.err;
         std::vector<std::string> lines = orvLines(run.err);
-        ASSERT_EQ(lines.size(), 1u) << run.err;
-        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        EXPECT_EQ(lines.size(), 1u) << run.err;
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        }
         // Nothing else started: no context report, no scene.
         EXPECT_EQ(run.out.find("Initializing GLEW..."), std::string::npos) << run.out;
         EXPECT_FALSE(run.hasLine("scene ran")) << run.out;
