@@ -184,7 +184,10 @@ WindowCreationWatch::~WindowCreationWatch() {
 void fail(const std::string& problem) {
     std::cout.flush();
     std::cerr << "orv: " << problem << std::endl;
-    std::exit(kExitCode);
+    // Half way through start-up nothing is worth tearing down, and exit()'s clean-up would run
+    // SFML's and the driver's on a window that is not whole (and count it all as leaks in a
+    // sanitized build).
+    std::_Exit(kExitCode);
 }
 
 }  // namespace orv::DisplayCheck
