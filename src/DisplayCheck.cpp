@@ -72,17 +72,13 @@ bool offersGlx(xcb_connection_t* c) {
 
 XErrorHandler handlerBefore = nullptr;
 
-// Runs inside Xlib, which must not be called back from here: the line is written and the
-// process ends at once (std::exit's clean-up could reach the display through SFML).
+// Runs inside Xlib, which must not be called back from here: fail() writes the line and ends
+// the process at once.
 int onCreationError(Display* display, XErrorEvent* error) {
     if (error->request_code == X_CreateWindow) {
         char text[160] = {};
         XGetErrorText(display, error->error_code, text, sizeof text);
-        std::cout.flush();
-        std::cerr << "orv: "
-                  << windowRefusedProblem(displayName(), text, DefaultDepth(display, DefaultScreen(display)))
-                  << std::endl;
-        std::_Exit(kExitCode);
+        fail(windowRefusedProblem(displayName(), text, DefaultDepth(display, DefaultScreen(display))));
     }
     return handlerBefore != nullptr ? handlerBefore(display, error) : 0;
 }

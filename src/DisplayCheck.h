@@ -46,7 +46,8 @@ public:
     WindowCreationWatch& operator=(const WindowCreationWatch&) = delete;
 };
 
-// Writes "orv: " + problem on standard error and exits with kExitCode.
+// Writes "orv: " + problem on standard error and ends the process with kExitCode at once,
+// without exit()'s clean-up (start-up is half done; this also runs inside Xlib's error handler).
 [[noreturn]] void fail(const std::string& problem);
 
 }  // namespace orv::DisplayCheck
