@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "DisplayCheck.h"
 #include "EndRequests.h"
 #include "input/DeviceInput.h"
 #include "input/PointerQuery.h"
@@ -22,6 +23,7 @@
 #include "ScreenDrawables.h"
 #include "Settings.h"
 #include "Time.h"
+#include "WindowPlacement.h"
 #include "components/CameraComponent.h"
 #include "lua/ScriptCallbacks.h"
 #include "components/LuaComponent.h"
@@ -94,7 +96,11 @@ void printContextInfo() {
 }  // namespace
 
 Game& Game::instance() {
-    if (theGame == nullptr) theGame = new Game();
+    if (theGame == nullptr) {
+        // A window the X server refuses ends start-up with a line saying why (see DisplayCheck.h).
+        DisplayCheck::WindowCreationWatch watch;
+        theGame = new Game();
+    }
     return *theGame;
 }
 
@@ -105,6 +111,8 @@ Game::Game()
                        getSettingInt("fullscreen") != 0 ? sf::Style::None : sf::Style::Default, contextSettings()) {
     // Set before anything below constructs components or objects through instance().
     theGame = this;
+    DisplayCheck::requireUsableContext(*this);
+    placeWindow(*this);
     printContextInfo();
     reportGraphicsDriver();
     applyDefaultGLState();

@@ -6,6 +6,7 @@
 
 #include "tools/CommandLine.h"
 #include "tools/EditorFiles.h"
+#include "DisplayCheck.h"
 #include "EndRequests.h"
 #include "tools/GameFolderCheck.h"
 #include "input/DeviceInput.h"
@@ -68,6 +69,13 @@ int main(int argc, char** argv) {
     std::string folderProblem = orv::gameFolderProblem(
         options.gameFolder.empty() ? fs::current_path(ec).string() : options.gameFolder);
     if (!folderProblem.empty()) return usageError(folderProblem);
+
+    // Without a display SFML would abort, without OpenGL on it crash: say what to do instead. Checked
+    // before a recording file is written.
+    if (std::string problem = orv::DisplayCheck::displayProblem(); !problem.empty()) {
+        std::cerr << "orv: " << problem << std::endl;
+        return orv::DisplayCheck::kExitCode;
+    }
 
     // A recording that cannot be written or read stops here, before any window opens.
     std::string error;

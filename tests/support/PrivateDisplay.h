@@ -2,13 +2,15 @@
 // An X server (Xvfb) of a test's own, so keys and mouse moves sent with xdotool reach only the
 // test's window and no other test's window takes the focus.
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
 class PrivateDisplay {
 public:
-    // Starts on a display number nobody else uses.
-    PrivateDisplay();
+    // Starts on a display number nobody else uses, with one screen of `screen` (Xvfb's
+    // WIDTHxHEIGHTxDEPTH) and any further Xvfb arguments (for example "-extension", "GLX").
+    explicit PrivateDisplay(const std::string& screen = "1280x1280x24", const std::vector<std::string>& arguments = {});
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
