@@ -23,8 +23,11 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/tools/NewGame.cpp APPEND PROPERTY
 install(TARGETS orv orv_autopilot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${ORV_TEMPLATE_STAGE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orv/template)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/game/shaders/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orv/shaders)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README links to docs/NAME.md: the documentation keeps that folder beside it, so the links
+# work in the installed tree as in the checkout. The copyright file is where Debian's policy puts
+# it, /usr/share/doc/<package>/copyright in the package.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # Installing and packing take what the build made; they do not build the whole tree (tests and
 # benchmarks included) first. Build, then install or pack.

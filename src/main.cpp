@@ -38,9 +38,11 @@ int main(int argc, char** argv) {
     }
     if (!options.newGame.empty()) {
         std::string error;
-        if (!orv::writeNewGame(options.newGame, orv::findTemplateFolder(orv::runningExecutable(argv[0])), std::cerr, error))
+        const std::string executable = orv::runningExecutable(argv[0]);
+        if (!orv::writeNewGame(options.newGame, orv::findTemplateFolder(executable), std::cerr, error))
             return usageError(error);
-        std::cout << "Created a new game in " << options.newGame << "\nRun it with: orv " << options.newGame << std::endl;
+        std::cout << "Created a new game in " << options.newGame << "\nRun it with: "
+                  << orv::runCommand(options.newGame, argv[0], executable, std::getenv("PATH")) << std::endl;
         return 0;
     }
     if (options.editorFiles) {

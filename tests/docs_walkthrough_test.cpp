@@ -125,3 +125,20 @@ TEST(Walkthrough, EveryStepRunsAsWritten) {
     }
     EXPECT_TRUE(made) << "no step makes the game with orv --new";
 }
+
+// The set-up commands the walkthrough sends a reader of a checkout to are the README's: each
+// `scripts/NAME` it names is one the README's set-up section names.
+TEST(Walkthrough, NamesTheSetUpCommandsOfTheReadme) {
+    const std::string readme = readText(sourceDir() + "/README.md");
+    const size_t setUp = readme.find("## Set-up on a fresh machine");
+    ASSERT_NE(setUp, std::string::npos);
+    const std::string setUpSection = readme.substr(setUp, readme.find("\n## ", setUp + 1) - setUp);
+    const std::string walkthrough = readText(sourceDir() + "/docs/walkthrough.md");
+    static const std::regex script(R"(scripts/[A-Za-z0-9_.-]+)");
+    int named = 0;
+    for (auto m = std::sregex_iterator(walkthrough.begin(), walkthrough.end(), script); m != std::sregex_iterator(); ++m) {
+        ++named;
+        EXPECT_NE(setUpSection.find(m->str()), std::string::npos) << m->str() << " is not a set-up command of the README";
+    }
+    EXPECT_GT(named, 0) << "the walkthrough names no set-up command for a checkout";
+}

@@ -51,6 +51,36 @@ TEST(GraphicsDriver, SoftwareRasterisersAreToldByTheRendererString) {
     for (const Case& c : cases) EXPECT_EQ(isSoftwareRasteriser(c.renderer), c.software) << c.renderer;
 }
 
+// What the engine chooses for a driver, whatever driver this machine has: software rasterisers
+// get no anisotropic filtering and one start-up line; other drivers the strongest they offer (at
+// least 1, also when they offer none) and no line.
+TEST(GraphicsDriver, AnisotropyAndTheStartUpLineFollowTheRendererString) {
+    struct Case {
+        const char* renderer;
+        float offered;
+        float anisotropy;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 16.f, 1.f, true},
+        {"softpipe", 16.f, 1.f, true},
+        {"Mesa DRI swrast", 0.f, 1.f, true},
+        {"GDI Generic", 2.f, 1.f, true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 16.f, 16.f, false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", 16.f, 16.f, false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", 8.f, 8.f, false},
+        {"virgl (Apple M1)", 0.f, 1.f, false},
+        {"", 4.f, 4.f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        EXPECT_EQ(anisotropyFor(c.renderer, c.offered), c.anisotropy);
+        const std::string line = driverReport(c.renderer);
+        if (c.reported) EXPECT_EQ(line, std::string("Software rasteriser (") + c.renderer + "): anisotropic filtering off");
+        else EXPECT_EQ(line, "");
+    }
+}
+
 TEST(GraphicsDriver, TexturesOnLlvmpipeGetNoAnisotropicFiltering) {
     ASSERT_TRUE(kDriverUnmasked);
     auto context = makeGlContext();

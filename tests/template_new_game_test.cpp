@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "EngineCommand.h"
 #include "GameFolder.h"
+#include "PrivateDisplay.h"
 #include "TemplateGame.h"
+#include "core/DefaultFont.h"
+#include "tools/NewGame.h"
 
 using namespace orv::test;
 namespace fs = std::filesystem;
@@ -114,4 +118,76 @@ TEST(NewGame, AnOrvWithoutItsTemplateSaysSoAndWritesNothing) {
     EXPECT_NE(run.err.find("orv: cannot create a game: the game template is not installed"), std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(fs::path(elsewhere.path()) / "mygame"));
+}
+
+// The last line of `orv --new` names the command that runs the new game from where --new was run:
+// `orv FOLDER` only when that is the `orv` the PATH finds, else the program as it was started.
+// Each command is checked the way the shell would run it, from the same folder and PATH.
+TEST(NewGame, SaysTheCommandThatRunsTheGameFromWhereItWasMade) {
+    GameFolder home;
+    const fs::path here(home.path());
+    // The engine under other names: a link in "bin" and in "my bin"; "other" holds an unrelated
+    // program called orv.
+    for (const char* folder : {"bin", "my bin"}) {
+        fs::create_directories(here / folder);
+        fs::create_symlink(ORV_BINARY, here / folder / "orv");
+    }
+    home.write("other/orv", "#!/bin/sh\necho another orv\n");
+    fs::permissions(here / "other/orv", fs::perms::owner_all, fs::perm_options::add);
+    const std::string plainPath = "/usr/bin:/bin";
+    struct Case {
+        const char* program;  // as typed: a shell word
+        std::string path;     // the PATH it was run with
+        const char* folder;   // as typed
+        const char* shown;    // the program in the last line printed, "Run it with: SHOWN FOLDER"
+    } cases[] = {
+        {"bin/orv", plainPath, "mygame", "bin/orv"},
+        {"./bin/orv", plainPath, "second", "./bin/orv"},
+        {"orv", home.path() + "/bin:" + plainPath, "third", "orv"},
+        {"bin/orv", home.path() + "/other:" + plainPath, "fourth", "bin/orv"},
+        {"'my bin/orv'", plainPath, "'my game'", "'my bin/orv'"},
+        {"bin/orv", home.path() + "/bin:" + plainPath, "deeper/fifth", "orv"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " --new " + c.folder + " with PATH=" + c.path);
+        const std::string base = home.path() + "/case" + std::to_string(++n);
+        const std::string env = "PATH=" + shellQuoted(c.path);
+        std::string command = "cd " + shellQuoted(home.path()) + " && " + env + " " + c.program + " --new " + c.folder +
+                              " >" + shellQuoted(base + ".out") + " 2>" + shellQuoted(base + ".err") + " </dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << readText(base + ".err");
+        const std::vector<std::string> lines = linesOf(readText(base + ".out"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), std::string("Run it with: ") + c.shown + " " + c.folder);
+        // That program, run from the same folder with the same PATH, is this engine.
+        const std::string help = capture("cd " + shellQuoted(home.path()) + " && " + env + " " + c.shown + " --help");
+        EXPECT_NE(help.find("--new FOLDER"), std::string::npos) << c.shown << ": " << help;
+    }
+}
+
+// Without Liberation Sans the game is still written, and the note says what the engine will do:
+// draw its texts in the system's sans font (what the engine falls back to) until a font is added.
+TEST(NewGame, WithoutLiberationSansTheNoteNamesTheSystemFontTextsUse) {
+    GameFolder home;
+    const std::string templateFolder = orv::findTemplateFolder(ORV_BINARY);
+    ASSERT_FALSE(templateFolder.empty());
+    const std::string systemFont = orv::systemSansFontFile();
+    ASSERT_FALSE(systemFont.empty()) << "no system font on this machine";
+    std::ostringstream notes;
+    std::string error;
+    const std::string folder = home.path() + "/mygame";
+    ASSERT_TRUE(orv::writeNewGame(folder, templateFolder, notes, error, {home.path() + "/no-such-font.ttf"})) << error;
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "fonts/arial.ttf"));
+    EXPECT_EQ(notes.str(), "orv: no Liberation Sans font found on this system (package fonts-liberation): the game's texts "
+                           "use the system font " + systemFont + " until a TrueType font is put at " + folder +
+                           "/fonts/arial.ttf\n");
+
+    // And so the engine does: the game's label is drawn, in that font.
+    Screenshot shot;
+    EngineRun run = playUntil(ORV_BINARY, home.path(), "mygame", "newgame-font-test", home.path() + "/play", {kFirstLanding}, &shot);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.hasLine("Font file fonts/arial.ttf cannot be opened: texts use the system font " + systemFont + " instead"))
+        << run.out;
+    ASSERT_FALSE(shot.empty()) << shot.error;
+    EXPECT_GT(shot.count(20, 15, 420, 70, white), 200) << "no text at the top left";
 }

@@ -14,6 +14,7 @@
 #include "EngineCommand.h"
 #include "GameFolder.h"
 #include "Screenshot.h"
+#include "audio_recording.h"
 #include "render_support.h"
 
 using namespace orv::test;
@@ -297,9 +298,11 @@ end
     EXPECT_EQ(run.countLines("broken"), 0) << run.out;
 }
 
-// A changed sound file is loaded again and the source playing it goes on with the new sound.
+// A changed sound file is loaded again and the source playing it goes on with the new sound: the
+// recorded mix holds the old tone until the reload and the new one after it.
 TEST(Reload, SoundChangeKeepsItsSourcePlaying) {
     GameFolder game;
+    AudioScratch scratch;
     game.settings("sndDir = \"sounds/\"");
     const std::string sounds = game.path() + "/sounds/";
     std::filesystem::create_directories(sounds);
@@ -323,17 +326,47 @@ function update()
   if f then f:close(); print("after reload playing " .. tostring(parent:isPlaying())); util.exitGame() end
 end
 )LUA");
+    // The mix is written as it is played: its length is how much sound the game has played.
+    auto recordedFor = [&](double seconds) {
+        for (int i = 0; i < 600; ++i) {
+            if (scratch.recording().seconds() >= seconds) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
     const std::string log = game.path() + "/run.out";
-    auto running = std::async(std::launch::async, [&] { return runOrv(game.path(), "--watch", game.path() + "/run", 60); });
+    const std::string env = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + shellQuoted(scratch.waveConfig());
+    auto running =
+        std::async(std::launch::async, [&] { return runOrv(game.path(), "--watch", game.path() + "/run", 60, env); });
     size_t at = waitForLine(log, "playing true");
     ASSERT_NE(at, std::string::npos) << readText(log);
+    const double played = scratch.recording().seconds();
+    ASSERT_TRUE(recordedFor(played + 0.5)) << "the mix is not written";
     ASSERT_EQ(tone(sounds + "new.wav", 900), 0);
     std::filesystem::rename(sounds + "new.wav", sounds + "tone.wav");
     at = waitForLine(log, "Reloaded sound: tone.wav", at);
     ASSERT_NE(at, std::string::npos) << readText(log);
+    const double reloaded = scratch.recording().seconds();  // the reload is done by then
+    ASSERT_TRUE(recordedFor(reloaded + 0.6)) << "the mix is not written";
     game.write("check", "");
     EngineRun run = running.get();
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.hasLine("after reload playing true")) << run.out;
+
+    // 500 Hz crosses zero 1000 times a second, 900 Hz 1800 times.
+    auto pitch = [](double level, double crossings) -> std::string {
+        if (level < 0.005) return "silence";
+        if (crossings > 800 && crossings < 1250) return "500 Hz";
+        if (crossings > 1550 && crossings < 2050) return "900 Hz";
+        return "other";
+    };
+    const Recording mix = scratch.recording();
+    const double t0 = mix.onset(0.005);
+    ASSERT_GT(t0, 0.0) << "nothing recorded";
+    EXPECT_EQ(pitch(mix.rmsBoth(t0 + 0.1, played + 0.4), mix.crossingRate(t0 + 0.1, played + 0.4)), "500 Hz");
+    EXPECT_EQ(pitch(mix.rmsBoth(reloaded, reloaded + 0.5), mix.crossingRate(reloaded, reloaded + 0.5)), "900 Hz");
+    std::vector<std::string> heard = mix.stretches(pitch, 3);
+    std::erase(heard, "silence");
+    EXPECT_EQ(heard, (std::vector<std::string>{"500 Hz", "900 Hz"}));
 }

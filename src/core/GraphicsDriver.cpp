@@ -36,24 +36,33 @@ bool probeSoftwareRasteriser() {
     return isSoftwareRasteriser(rendererName());
 }
 
+float anisotropyFor(const std::string& renderer, float strongestOffered) {
+    return isSoftwareRasteriser(renderer) ? 1.f : std::max(1.f, strongestOffered);
+}
+
+std::string driverReport(const std::string& renderer) {
+    return isSoftwareRasteriser(renderer) ? "Software rasteriser (" + renderer + "): anisotropic filtering off" : "";
+}
+
 float textureAnisotropy() {
     // Read once: the answer cannot change while the process runs.
     static const float anisotropy = [] {
-        if (isSoftwareRasteriser(rendererName())) return 1.f;
+        const std::string renderer = rendererName();
         GLfloat strongest = 0.f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &strongest);
-        // Drivers without the extension leave the value at 0 (and may flag the query).
-        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        if (!isSoftwareRasteriser(renderer)) {
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &strongest);
+            // Drivers without the extension leave the value at 0 (and may flag the query).
+            for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+            }
         }
-        return std::max(1.f, strongest);
+        return anisotropyFor(renderer, strongest);
     }();
     return anisotropy;
 }
 
 void reportGraphicsDriver() {
-    const std::string renderer = rendererName();
-    if (isSoftwareRasteriser(renderer))
-        std::cout << "Software rasteriser (" << renderer << "): anisotropic filtering off" << std::endl;
+    const std::string line = driverReport(rendererName());
+    if (!line.empty()) std::cout << line << std::endl;
 }
 
 }  // namespace orv

@@ -21,4 +21,10 @@ float textureAnisotropy();
 // filtering is off ("Software rasteriser (<renderer>): anisotropic filtering off").
 void reportGraphicsDriver();
 
+// The two choices above for a driver known by its renderer string and the strongest anisotropy it
+// offers (0 or 1 when it has none): the anisotropy textures get, and the start-up line ("" for
+// none, without its line end).
+float anisotropyFor(const std::string& renderer, float strongestOffered);
+std::string driverReport(const std::string& renderer);
+
 }  // namespace orv

@@ -1,7 +1,13 @@
 #include "tools/NewGame.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include "core/DefaultFont.h"
 
 namespace fs = std::filesystem;
 
@@ -15,24 +21,75 @@ namespace {
 #define ORV_INSTALLED_TEMPLATE "../share/orv/template"
 #endif
 
-// The default font of screen texts is "fonts/arial.ttf" in the game folder. A new game gets
-// Liberation Sans, which the set-up installs (Debian package fonts-liberation, also a dependency
-// of the engine's package). No font ships with the engine: it is copied from the system, so the
-// new folder stays whole when it is moved or archived. The other paths are where other
-// distributions keep the same font.
-constexpr const char* kSystemFonts[] = {
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/liberation-sans/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/liberation/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/TTF/LiberationSans-Regular.ttf",
-};
-
 bool isTemplate(const fs::path& folder) {
     std::error_code ec;
     return fs::is_regular_file(folder / "lua" / "scene.lua", ec) && fs::is_regular_file(folder / "lua" / "settings.lua", ec);
 }
 
+// The first executable file named `name` in the folders of `path` (a PATH value, ':' between
+// folders, an empty entry meaning the working directory), as the shell would find it; empty when
+// there is none.
+fs::path findOnPath(const std::string& name, const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string folder = path.substr(start, end - start);
+        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
 }  // namespace
+
+const std::vector<std::string>& liberationSansFiles() {
+    // The default font of screen texts is "fonts/arial.ttf" in the game folder. A new game gets
+    // Liberation Sans, which the set-up installs (Debian package fonts-liberation, also a
+    // dependency of the engine's package). No font ships with the engine: it is copied from the
+    // system, so the new folder stays whole when it is moved or archived. The other paths are
+    // where other distributions keep the same font.
+    static const std::vector<std::string> files = {
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/liberation-sans/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/liberation/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/TTF/LiberationSans-Regular.ttf",
+    };
+    return files;
+}
+
+std::string shellWord(const std::string& word) {
+    bool plain = !word.empty();
+    for (char c : word) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          std::string_view("_-./+,:=@%").find(c) != std::string_view::npos;
+        if (!safe) plain = false;
+    }
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string runCommand(const std::string& folder, const char* argv0, const std::string& executable,
+                       const char* path) {
+    // "orv" only when typing it runs this very program: the `orv` the PATH finds is this binary
+    // (an installed orv, or a link to a build's). Otherwise the program is named as it was
+    // started, which works from the same place: "build/orv", "./orv", "/opt/x/bin/orv". A bare
+    // name that the PATH does not lead back here (started by another program with a made-up
+    // argv[0]) gives way to the binary's full path.
+    std::string program = "orv";
+    std::error_code ec;
+    const fs::path onPath = path != nullptr ? findOnPath("orv", path) : fs::path();
+    if (onPath.empty() || !fs::equivalent(onPath, executable, ec)) {
+        program = argv0 != nullptr ? argv0 : "";
+        if (program.empty() || program.find('/') == std::string::npos) program = executable;
+    }
+    // A folder that looks like an option is given after "--", which ends the options.
+    return shellWord(program) + (folder.rfind('-', 0) == 0 ? " -- " : " ") + shellWord(folder);
+}
 
 std::string runningExecutable(const char* argv0) {
     std::error_code ec;
@@ -50,7 +107,7 @@ std::string findTemplateFolder(const std::string& executable) {
 }
 
 bool writeNewGame(const std::string& folder, const std::string& templateFolder, std::ostream& notes,
-                  std::string& error) {
+                  std::string& error, const std::vector<std::string>& fonts) {
     std::error_code ec;
     fs::path target(folder);
     if (fs::exists(target, ec)) {
@@ -84,10 +141,11 @@ bool writeNewGame(const std::string& folder, const std::string& templateFolder, 
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ignored);
     }
 
-    // A missing font does not stop the game: its texts are then drawn empty.
+    // A missing font does not stop the game: the engine then draws its texts in the system's
+    // default sans font, or, without any, leaves them invisible. The note says which.
     fs::create_directories(target / "fonts", ec);
     bool fontCopied = false;
-    for (const char* font : kSystemFonts) {
+    for (const std::string& font : fonts) {
         std::error_code copyError;
         if (fs::is_regular_file(font, copyError) &&
             fs::copy_file(font, target / "fonts" / "arial.ttf", fs::copy_options::overwrite_existing, copyError)) {
@@ -95,9 +153,16 @@ bool writeNewGame(const std::string& folder, const std::string& templateFolder, 
             break;
         }
     }
-    if (!fontCopied)
-        notes << "orv: no Liberation Sans font found on this system (package fonts-liberation): put a TrueType font at "
-              << (target / "fonts" / "arial.ttf").string() << " or the texts stay empty\n";
+    if (!fontCopied) {
+        const std::string gameFont = (target / "fonts" / "arial.ttf").string();
+        const std::string systemFont = systemSansFontFile();
+        notes << "orv: no Liberation Sans font found on this system (package fonts-liberation): ";
+        if (!systemFont.empty())
+            notes << "the game's texts use the system font " << systemFont << " until a TrueType font is put at "
+                  << gameFont << "\n";
+        else
+            notes << "put a TrueType font at " << gameFont << ", or the game's texts stay invisible (no system font was found either)\n";
+    }
     return true;
 }
 
