@@ -469,7 +469,7 @@ TEST_F(RenderScene, LightsChangedLaterInThePassLightOnlyTheDrawsAfterTheChange) 
         if (std::string(c.name) == "made")
             spare->removeComponent(spareLight);
         else
-            spareLight->setActive(false);
+            spare->setActive(false);
         mesh("cube.obj", lit("white.png"), 1.2f, 0, 4);
         object(0, 0, 2)->addComponent(new LuaComponent("switch.lua"));
         mesh("cube.obj", lit("white.png"), -1.2f, 0, 4);

@@ -273,8 +273,9 @@ TEST(Inspector, F1IsTheGamesKeyWithoutInspectAndTheInspectorsWithIt) {
 namespace {
 
 // Dear ImGui on its own, without a window or GL: the inspector's widgets are made and laid out as
-// in the game, and the text it shows is read back through Dear ImGui's text log, which takes only
-// what is drawn: an item scrolled out of the window, or lying past the edge of the screen, is not.
+// in the game, and the text it shows is read back through Dear ImGui's text log (handed over as
+// the clipboard), which takes only what is drawn: an item scrolled out of the window, or lying
+// past the edge of the screen, is not.
 class Overlay {
 public:
     Overlay(float width, float height) {
@@ -282,6 +283,7 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DeltaTime = 1.0f / 60.0f;
+        io.SetClipboardTextFn = [](void*, const char* text) { shown() += text; };
         resize(width, height);
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
@@ -300,13 +302,13 @@ public:
         io.MousePos = pointer;
         io.MouseDown[0] = down;
         io.MouseWheel = wheel;
+        // The log started here ends with the inspector's window, and goes to the "clipboard".
+        shown().clear();
         ImGui::NewFrame();
-        ImGui::LogToBuffer();
+        ImGui::LogToClipboard();
         orv::Inspector::draw(1);
-        std::string shown = ImGui::GetCurrentContext()->LogBuffer.c_str();
-        ImGui::LogFinish();
         ImGui::Render();
-        return shown;
+        return shown();
     }
 
     static ImGuiWindow* inspector() { return ImGui::FindWindowByName("Inspector (F1)"); }
@@ -319,6 +321,10 @@ public:
     }
 
 private:
+    static std::string& shown() {
+        static std::string text;
+        return text;
+    }
     ImGuiContext* _context = nullptr;
 };
 
@@ -351,16 +357,20 @@ TEST(Inspector, EverySectionCanBeReachedInASmallWindowAndComponentsShowTheirType
     EXPECT_LE(window->Pos.x + window->Size.x, 960.0f);
     EXPECT_LE(window->Pos.y + window->Size.y, 540.0f);
 
-    // Select the lamp: the first row of the object tree.
+    // Select the lamp: the first row of the object tree, scrolled into view first.
     ImGuiWindow* tree = Overlay::child("tree");
     ASSERT_NE(tree, nullptr);
+    const ImVec2 over(window->Pos.x + 20.0f, window->Pos.y + 60.0f);
+    for (int i = 0; i < 100 && tree->Pos.y + 40.0f > window->Pos.y + window->Size.y - 20.0f; ++i)
+        seen += overlay.frame(over, false, -1.0f);
+    seen += overlay.frame(over);
     const ImVec2 row(tree->Pos.x + 60.0f, tree->Pos.y + tree->WindowPadding.y + ImGui::GetFontSize() * 0.5f + 1.0f);
+    ASSERT_LT(row.y, 540.0f) << "the object tree could not be scrolled into view";
     seen += overlay.frame(row);
     seen += overlay.frame(row, true);
     seen += overlay.frame(row, false);
 
     // Down a notch per frame until the end (and a few frames more: the scroll eases in).
-    const ImVec2 over(window->Pos.x + 20.0f, window->Pos.y + 60.0f);
     float before = -1.0f;
     for (int i = 0; i < 300; ++i) {
         seen += overlay.frame(over, false, -1.0f);
