@@ -134,6 +134,11 @@ void Game::run() {
     if (_running) return;
     _running = true;
 
+    // The font is loaded before any script runs, so that a text measured by the scene's "init"
+    // (or at its start) has the size it will be drawn at, as it has later in the run. What the
+    // loading had to say is written where the font has always been reported: after "init".
+    const FontReport fontReport = loadDefaultFontQuietly(defaultFont);
+
     auto* loader = new GameObject(nullptr);
     loader->addComponent(new LuaComponent("../scene.lua"));
     frame();
@@ -142,7 +147,7 @@ void Game::run() {
         if (auto* scene = loader->getComponent<LuaComponent>()) scene->callGlobal(callbacks::kInit);
         destroy(loader, true);
     }
-    loadDefaultFont(defaultFont);
+    reportDefaultFont(fontReport);
     // The first frame's reads include those of "init"; each frame goes to a recording as it ends.
     devices::frameEnded();
 
@@ -276,22 +281,30 @@ void Game::frame() {
     // make pixels.
     if (!pixels) return profiler::endFrame();
 
-    // 10. Overlay frame.
-    if (ImGuiSfml::initialized()) {
+    // 10. Overlay frame: the inspector's widgets are made now and drawn after the texts.
+    const bool overlay = ImGuiSfml::initialized();
+    if (overlay) {
         profiler::Scope span(profiler::Span::Overlay);
         ImGuiSfml::update(*this, sf::microseconds(static_cast<sf::Int64>(deltaTime * 1000000.0)), focused, pointer,
                           Inspector::visible());
         Inspector::draw(timing.steps);
-        setActive(true);
-        resetGLStates();
-        ImGuiSfml::render(*this);
     }
+    setActive(true);
+    resetGLStates();
 
     // 11. Screen-space drawables. A text made in this frame is placed now, as its start will.
     {
         profiler::Scope span(profiler::Span::Text);
         TextComponent::placeUnstarted(reg);
         for (const sf::Drawable* drawable : screenDrawables) draw(*drawable, sf::RenderStates::Default);
+    }
+
+    // The overlay goes over everything else, the texts included: a game's title or score never
+    // hides a part of the inspector. (Drawing the texts over the overlay, as the frame once did,
+    // put them on top of the inspector's window.)
+    if (overlay) {
+        profiler::Scope span(profiler::Span::Overlay);
+        ImGuiSfml::render(*this);
     }
 
     // 12. Present, 13. default state for the next render pass.

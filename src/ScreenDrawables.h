@@ -8,8 +8,8 @@ namespace orv {
 
 extern std::vector<const sf::Drawable*> screenDrawables;
 
-// The font of screen text, loaded from "fonts/arial.ttf" when the scene starts (or a system font
-// standing in for it, see core/DefaultFont).
+// The font of screen text, loaded from "fonts/arial.ttf" before the scene script runs (or a system
+// font standing in for it, see core/DefaultFont).
 extern sf::Font defaultFont;
 
 }  // namespace orv

@@ -11,7 +11,12 @@
 #include <string>
 #include <unistd.h>
 
+#include <GL/glew.h>
+
 #include "GameObject.h"
+#include "GlContext.h"
+#include "RecordingComponent.h"
+#include "Settings.h"
 #include "Registry.h"
 #include "ScreenDrawables.h"
 #include "components/BoxCollider.h"
@@ -260,6 +265,54 @@ TEST_F(Factory, TypesWithoutValuesAndTheirDefaults) {
     // Extra values before a type's own ones are ignored.
     ASSERT_EQ(lua("obj:addComponent('camera', 1, 2, 3)"), "");
     EXPECT_EQ(all<CameraComponent>(obj).size(), 2u);
+}
+
+// Every component made by a type name tells that name back (the inspector lists components by
+// it): "light" for both point light names, "spotlight" for a light with a cone. A component no
+// type name makes has none.
+TEST_F(Factory, EveryComponentTellsTheTypeNameThatMadeIt) {
+    // A mesh component's material builds its program: that needs GL.
+    auto context = test::makeGlContext();
+    ASSERT_EQ(glewInit(), GLEW_OK);
+    const std::string game = std::string(ORV_SOURCE_DIR) + "/game/";
+    setSetting("meshDir", game + "meshes/");
+    setSetting("texDir", game + "textures/");
+    setSetting("shaderDir", game + "shaders/");
+    const struct {
+        const char* call;
+        const char* name;
+    } cases[] = {
+        {"'sound', 'nothing.wav'", "sound"},
+        {"'light', 5", "light"},
+        {"'pointlight', 1, 0, 0, 5", "light"},
+        {"'spotlight', 5", "spotlight"},
+        {"'mesh', 'error.obj', 'error.dds', 'error.dds', 'error.dds'", "mesh"},
+        {"'mesh', 'glow', 'error.obj', 'error.dds', 'error.dds', 'error.dds'", "mesh"},
+        {"'meshcollider', 'error.obj'", "meshcollider"},
+        {"'boxcollider', 1, 1, 1, 1", "boxcollider"},
+        {"'spherecollider', 1, 1", "spherecollider"},
+        {"'capsulecollider', 1, 2, 1", "capsulecollider"},
+        {"'lua', 'missing.lua'", "lua"},
+        {"'camera'", "camera"},
+        {"'raycast'", "raycast"},
+        {"'text', 'Hi'", "text"},
+        {"'mannequin'", "mannequin"},
+        {"'controls'", "controls"},
+        {"'fluorlight'", "fluorlight"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(lua(std::string("obj:addComponent(") + c.call + ")"), "") << c.call;
+        std::vector<StaticBehaviour*> components = obj->getComponents();
+        ASSERT_EQ(components.size(), 1u) << c.call;
+        const char* name = componentTypeNameOf(*components[0]);
+        ASSERT_NE(name, nullptr) << c.call;
+        EXPECT_STREQ(name, c.name) << c.call;
+        obj->removeComponent(components[0]);
+        reg().processDeletion();
+    }
+    std::vector<std::string> log;
+    test::RecordingComponent engineMade("engine-made", &log);
+    EXPECT_EQ(componentTypeNameOf(engineMade), nullptr);
 }
 
 TEST_F(Factory, UnknownNamesAndNil) {

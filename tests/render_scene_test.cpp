@@ -430,6 +430,68 @@ TEST_F(RenderScene, ChangesLaterInThePassShowFromTheNextPass) {
     }
 }
 
+// Lights made, switched on or off by a script's "onrender" change the picture from that moment
+// of the pass on: a mesh queued before the change is drawn with the lights it had when the walk
+// reached it (as with its world matrix), a mesh queued after it with the new ones. Two white
+// cubes, the first left of the script's object in the walk, the second after it: the script
+// changes the lights in its second pass.
+TEST_F(RenderScene, LightsChangedLaterInThePassLightOnlyTheDrawsAfterTheChange) {
+    const std::string dir = RenderEnvironment::get().dir;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* change;
+        // Which cube is lit in the pass of the change and in the pass after it.
+        bool firstDuring, secondDuring, firstAfter, secondAfter;
+    };
+    const Case cases[] = {
+        {"off", "gameObject.find('lamp'):setActive(false)", true, false, false, false},
+        {"on", "gameObject.find('spare'):setActive(true)", false, true, true, true},
+        {"made", "gameObject.find('spare'):addComponent('light', 1, 1, 1, 50)", false, true, true, true},
+        // Three lights, the lamp last: a light before it switched off moves it to another record.
+        {"one of three off", "gameObject.find('far'):setActive(false)", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir + "/lua/components/switch.lua",
+                  std::string("local passes = 0\nfunction onrender() passes = passes + 1 if passes == 2 then ") +
+                      c.change + " end end");
+        camera();
+        GameObject *lamp = nullptr, *spare = nullptr, *far = nullptr, *farther = nullptr;
+        light(40, 0, 0, 1, &farther);  // both far away, lighting nothing
+        light(-40, 0, 0, 1, &far);
+        far->setName("far");
+        const bool lampLit = std::string(c.name) == "off" || std::string(c.name) == "one of three off";
+        light(0, 0, 0, 50, &lamp)->setActive(lampLit);
+        lamp->setName("lamp");
+        LightComponent* spareLight = light(0, 0, 0, 50, &spare);
+        spare->setName("spare");
+        if (std::string(c.name) == "made")
+            spare->removeComponent(spareLight);
+        else
+            spare->setActive(false);
+        mesh("cube.obj", lit("white.png"), 1.2f, 0, 4);
+        object(0, 0, 2)->addComponent(new LuaComponent("switch.lua"));
+        mesh("cube.obj", lit("white.png"), -1.2f, 0, 4);
+        game().frame();  // the first pass: the script starts counting
+        // +x shows on the left: the first cube's front face is centred at window x 19.5, the
+        // second's at 76.5.
+        Frame during = renderPass(), after = renderPass();
+        auto lit = [](sf::Color col) { return col.r > 60 && col.g > 60 && col.b > 60; };
+        EXPECT_EQ(lit(during.at(20, 48)), c.firstDuring) << describe(during.at(20, 48));
+        EXPECT_EQ(lit(during.at(76, 48)), c.secondDuring) << describe(during.at(76, 48));
+        EXPECT_EQ(lit(after.at(20, 48)), c.firstAfter) << describe(after.at(20, 48));
+        EXPECT_EQ(lit(after.at(76, 48)), c.secondAfter) << describe(after.at(76, 48));
+        // The CPU copy of the block ends the pass with the lights then active (what the
+        // mannequins read in the next frame): no record of the light switched off.
+        if (std::string(c.name) == "one of three off") {
+            for (int32_t j = 0; j < lightsInBlock(); ++j) EXPECT_NE(lightBlockData[j].position[0], -40.0f) << j;
+        }
+        (void)farther;
+        clearScene();
+    }
+}
+
 TEST(RenderDrawQueue, BoxesOutsideTheClipPlanes) {
     std::array<glm::vec3, 8> box;
     for (int k = 0; k < 8; ++k) box[k] = glm::vec3(k & 4 ? 1 : -1, k & 2 ? 1 : -1, k & 1 ? 1 : -1);

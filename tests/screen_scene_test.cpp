@@ -72,8 +72,11 @@ end
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GameFolder.h"
 #include "Screenshot.h"
@@ -300,6 +303,94 @@ end
         EXPECT_FALSE(run.hasLine("Error loading font file")) << run.out;
         // "Hi" at (100, 40) in white.
         EXPECT_GT(shot.count(95, 35, 200, 110, white), 30);
+    }
+}
+
+// "util.textSize" gives one answer wherever it is asked: in the scene's "start" and "init" (before
+// the first frame is drawn) as in a component's "start" and "update". A title centred in "init"
+// with the documented formula is therefore centred on the screen. Without the game's font the
+// system font stands in from the same moment, and its console line stays where it always was:
+// after the scene's "init".
+TEST(ScreenScene, TextSizeIsTheSameInTheScenesInitAsLaterAndCentresATitle) {
+    struct Case {
+        const char* name;
+        bool removeFont;
+    } cases[] = {{"game font", false}, {"system font", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        if (c.removeFont) std::filesystem::remove(game.path() + "/fonts");
+        std::string window = uniqueWindowName("orvtitle");
+        game.settings("windowname = \"" + window + "\"");
+        game.scene(R"LUA(
+function measure(where) print("[measure] " .. where .. ": " .. table.concat({util.textSize("Hello")}, " ")) end
+function start() measure("scene start") end
+function init()
+  measure("scene init")
+  local w, h = util.screenSize()
+  local tw, th, left, top = util.textSize("Hello")
+  local title = gameObject.new()
+  title:setPos(-(w / 2 - left - tw / 2), h / 2 - top - th / 2, 0)
+  title:addComponent("text", "Hello")
+  gameObject.new():addComponent("lua", "driver.lua")
+  print("[scene] init done")
+end
+)LUA");
+        game.component("driver.lua", screenshotLua() + R"LUA(
+function measure(where) print("[measure] " .. where .. ": " .. table.concat({util.textSize("Hello")}, " ")) end
+frame = 0
+function start() measure("component start") end
+function update()
+  frame = frame + 1
+  if frame == 1 then measure("component update") end
+  if frame == 3 then screenshot("title") end
+  if frame == 4 then util.exitGame() end
+end
+)LUA");
+        auto running = game.start(30);
+        Screenshot shot = takeRequestedShot(game.path(), "title", window);
+        EngineRun run = running.get();
+        ASSERT_FALSE(shot.empty()) << shot.error << "\n" << run.out << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+
+        // The same four numbers in all four places, and they are a real measure.
+        std::vector<std::string> answers;
+        for (const std::string& line : linesOf(run.out))
+            if (line.rfind("[measure] ", 0) == 0) answers.push_back(line.substr(line.find(": ") + 2));
+        ASSERT_EQ(answers.size(), 4u) << run.out;
+        for (const std::string& answer : answers) EXPECT_EQ(answer, answers[0]) << run.out;
+        float width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(answers[0].c_str(), "%f %f", &width, &height), 2) << answers[0];
+        EXPECT_GT(width, 60.0f) << answers[0];
+        EXPECT_GT(height, 20.0f) << answers[0];
+
+        // The console lines of the start-up keep their order: the font's line follows "init".
+        const size_t initDone = run.out.find("[scene] init done");
+        const size_t fontLine = run.out.find("Font file fonts/arial.ttf cannot be opened: texts use the system font ");
+        ASSERT_NE(initDone, std::string::npos) << run.out;
+        if (c.removeFont) {
+            ASSERT_NE(fontLine, std::string::npos) << run.out;
+            EXPECT_GT(fontLine, initDone) << run.out;
+        } else {
+            EXPECT_EQ(fontLine, std::string::npos) << run.out;
+        }
+
+        // The white glyphs of "Hello" are centred on the 320 x 240 window.
+        int x0 = 320, y0 = 240, x1 = -1, y1 = -1;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (white(shot.at(x, y))) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "no text on the screen";
+        EXPECT_NEAR((x0 + x1) / 2.0, 160.0, 3.0) << x0 << " ... " << x1;
+        EXPECT_NEAR((y0 + y1) / 2.0, 120.0, 3.0) << y0 << " ... " << y1;
+        if (HasFailure()) {
+            std::string picture = "/tmp/" + window + ".png";
+            shot.save(picture);
+            ADD_FAILURE() << "the window's picture: " << picture;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 // then has the keyboard. The pointer that roamed while the inspector was shown does not move the
 // game's view when F1 hides it.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,7 +18,14 @@
 #include "GameFolder.h"
 #include "PrivateDisplay.h"
 #include "Screenshot.h"
+#include "RecordingComponent.h"
+#include "TemplateGame.h"
 #include "XWindow.h"
+#include "GameObject.h"
+#include "Registry.h"
+#include "components/LightComponent.h"
+#include "components/TextComponent.h"
+#include "tools/Inspector.h"
 
 using namespace orv::test;
 
@@ -261,6 +270,181 @@ TEST(Inspector, F1IsTheGamesKeyWithoutInspectAndTheInspectorsWithIt) {
         EXPECT_EQ(run.hasLine("[keys] F1 down"), c.gameSeesF1) << run.out;
         EXPECT_TRUE(run.hasLine("[keys] W up")) << run.out;
     }
+}
+
+namespace {
+
+// Dear ImGui on its own, without a window or GL: the inspector's widgets are made and laid out as
+// in the game, and the text it shows is read back through Dear ImGui's text log (handed over as
+// the clipboard), which takes only what is drawn: an item scrolled out of the window, or lying
+// past the edge of the screen, is not.
+class Overlay {
+public:
+    Overlay(float width, float height) {
+        _context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DeltaTime = 1.0f / 60.0f;
+        io.SetClipboardTextFn = [](void*, const char* text) { shown() += text; };
+        resize(width, height);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    ~Overlay() { ImGui::DestroyContext(_context); }
+    Overlay(const Overlay&) = delete;
+    Overlay& operator=(const Overlay&) = delete;
+
+    void resize(float width, float height) { ImGui::GetIO().DisplaySize = ImVec2(width, height); }
+
+    // One frame with the pointer at `pointer`, the left button held or not and the wheel turned by
+    // `wheel` notches (negative: down); returns the text the inspector showed.
+    std::string frame(ImVec2 pointer = ImVec2(-1, -1), bool down = false, float wheel = 0.0f) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = pointer;
+        io.MouseDown[0] = down;
+        io.MouseWheel = wheel;
+        // The log started here ends with the inspector's window, and goes to the "clipboard".
+        shown().clear();
+        ImGui::NewFrame();
+        ImGui::LogToClipboard();
+        orv::Inspector::draw(1);
+        ImGui::Render();
+        return shown();
+    }
+
+    static ImGuiWindow* inspector() { return ImGui::FindWindowByName("Inspector (F1)"); }
+    // A child window of the inspector, by the name it was made with.
+    static ImGuiWindow* child(const std::string& name) {
+        const std::string prefix = std::string("Inspector (F1)/") + name + "_";
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+            if (std::string(window->Name).rfind(prefix, 0) == 0) return window;
+        return nullptr;
+    }
+
+private:
+    static std::string& shown() {
+        static std::string text;
+        return text;
+    }
+    ImGuiContext* _context = nullptr;
+};
+
+}  // namespace
+
+// In the window of a new game (960 x 540) the inspector's window fits the screen and scrolls:
+// turning the wheel over it brings every section into view, down to the last line of the last
+// one. It still fits after the game's window is made smaller. The selected object's components
+// are listed by the type name a script adds them with, their class beside it.
+TEST(Inspector, EverySectionCanBeReachedInASmallWindowAndComponentsShowTheirTypeNames) {
+    using namespace orv;
+    auto* lamp = new GameObject(nullptr);
+    lamp->setName("Lamp");
+    lamp->addComponent(new LightComponent(sf::Color(255, 255, 255), 5.0f, 0.0f));
+    auto* spot = new LightComponent(sf::Color(255, 255, 255), 5.0f, 0.0f);
+    spot->_cosInner = 0.9f;
+    spot->_cosOuter = 0.8f;
+    lamp->addComponent(spot);
+    lamp->addComponent(new TextComponent());
+    std::vector<std::string> log;
+    lamp->addComponent(new test::RecordingComponent("engine-made", &log));
+    Registry::instance().registerAndStart();
+
+    Overlay overlay(960, 540);
+    Inspector::setVisible(true);
+    std::string seen = overlay.frame();
+    seen += overlay.frame();
+    ImGuiWindow* window = Overlay::inspector();
+    ASSERT_NE(window, nullptr);
+    EXPECT_LE(window->Pos.x + window->Size.x, 960.0f);
+    EXPECT_LE(window->Pos.y + window->Size.y, 540.0f);
+
+    // Select the lamp: the first row of the object tree, scrolled into view first.
+    ImGuiWindow* tree = Overlay::child("tree");
+    ASSERT_NE(tree, nullptr);
+    const ImVec2 over(window->Pos.x + 20.0f, window->Pos.y + 60.0f);
+    for (int i = 0; i < 100 && tree->Pos.y + 40.0f > window->Pos.y + window->Size.y - 20.0f; ++i)
+        seen += overlay.frame(over, false, -1.0f);
+    seen += overlay.frame(over);
+    const ImVec2 row(tree->Pos.x + 60.0f, tree->Pos.y + tree->WindowPadding.y + ImGui::GetFontSize() * 0.5f + 1.0f);
+    ASSERT_LT(row.y, 540.0f) << "the object tree could not be scrolled into view";
+    seen += overlay.frame(row);
+    seen += overlay.frame(row, true);
+    seen += overlay.frame(row, false);
+
+    // Down a notch per frame until the end (and a few frames more: the scroll eases in).
+    float before = -1.0f;
+    for (int i = 0; i < 300; ++i) {
+        seen += overlay.frame(over, false, -1.0f);
+        if (i > 10 && window->Scroll.y == before && window->Scroll.y >= window->ScrollMax.y) break;
+        before = window->Scroll.y;
+    }
+    EXPECT_GT(window->ScrollMax.y, 0.0f) << "the test needs a window with more than fits";
+    for (const char* header : {"Frame time", "Frame profile", "Objects", "Selected object", "Lights", "Lua errors"})
+        EXPECT_NE(seen.find(std::string("### ") + header + " ###"), std::string::npos) << header << "\n" << seen;
+    EXPECT_NE(seen.find("No Lua error so far."), std::string::npos) << "the last line of the last section\n" << seen;
+    EXPECT_NE(seen.find("Name: Lamp"), std::string::npos) << seen;
+    for (const char* component : {"light  (LightComponent)", "spotlight  (LightComponent)", "text  (TextComponent)"})
+        EXPECT_NE(seen.find(component), std::string::npos) << component << "\n" << seen;
+    // A component no type name makes: its class alone.
+    EXPECT_NE(seen.find("test::RecordingComponent"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("(test::RecordingComponent)"), std::string::npos) << seen;
+
+    // A smaller game window: the inspector shrinks with it.
+    overlay.resize(640, 360);
+    overlay.frame();
+    overlay.frame();
+    EXPECT_LE(window->Pos.y + window->Size.y, 360.0f);
+    EXPECT_LE(window->Pos.x + window->Size.x, 640.0f);
+
+    Inspector::setVisible(false);
+    Registry::instance().destroyAllSoft();
+    Registry::instance().processDeletion();
+}
+
+namespace {
+
+// The dark blue outline of the engine's screen texts, drawn unblended: no part of the inspector
+// has this colour, and the inspector's window shows almost nothing of what lies under it.
+bool textOutline(sf::Color c) { return c.r < 35 && c.g < 35 && c.b > 90; }
+
+}  // namespace
+
+// The game `orv --new` writes shows a line of text near the top left corner, where the inspector
+// opens: with --inspect the inspector's window covers the text, not the other way round.
+TEST(Inspector, ScreenTextsStayUnderTheInspectorInANewGame) {
+    GameFolder elsewhere;
+    EngineRun made = runOrv(elsewhere.path(), "--new mygame", elsewhere.path() + "/new");
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    const std::string folder = elsewhere.path() + "/mygame";
+    struct Case {
+        const char* args;
+        const char* windowName;
+    } cases[] = {{"", "newgameplain"}, {"--inspect", "newgameinspect"}};
+    int outline[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.args);
+        setWindowName(folder, c.windowName);
+        const std::string out = elsewhere.path() + "/" + c.windowName;
+        auto running = std::async(std::launch::async,
+                                  [&] { return runOrv(elsewhere.path(), std::string(c.args) + " mygame", out, 120); });
+        Screenshot shot;
+        size_t at = waitForLine(out + ".out", kFirstLanding, 0, 90);
+        unsigned long window = findWindow(c.windowName, 10.0);
+        if (at != std::string::npos && window != 0) shot = grabWindow(window);
+        if (window != 0) requestClose(window);
+        EngineRun run = running.get();
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        ASSERT_FALSE(shot.empty()) << shot.error << "\n" << run.out;
+        ASSERT_EQ(shot.width, 960u);
+        ASSERT_EQ(shot.height, 540u);
+        // "Watch the crate. Esc quits." at (20, 20), inside the inspector's window (from (10, 10), 460 wide).
+        outline[i] = shot.count(10, 10, 470, 80, textOutline);
+        if (std::getenv("ORV_SAVE_SHOT")) shot.save("/tmp/" + std::string(c.windowName) + ".png");
+    }
+    EXPECT_GT(outline[0], 200) << "the text is not where the test expects it";
+    EXPECT_LT(outline[1], 20) << "the text was drawn over the inspector";
 }
 
 namespace {

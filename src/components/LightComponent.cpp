@@ -14,12 +14,14 @@ namespace {
 void addActive(LightComponent* light) {
     activeLights.push_back(light);
     ++activeLightCount;
+    ++activeLightsChanges;
 }
 void removeActive(LightComponent* light) {
     auto it = std::find(activeLights.begin(), activeLights.end(), light);
     if (it == activeLights.end()) return;
     activeLights.erase(it);
     --activeLightCount;
+    ++activeLightsChanges;
 }
 }  // namespace
 

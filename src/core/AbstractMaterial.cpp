@@ -199,8 +199,9 @@ bool AbstractMaterial::beginDraw(const Program& p, MeshComponent* meshComponent,
 }
 
 void AbstractMaterial::finishDraw(const Program& p, MeshComponent* meshComponent) {
-    // The block holds 16 records; the shaders must not read past the ones written.
-    glUniform1i(p.lightsNr, lightsInBlock());
+    // The block holds 16 records; the shaders must not read past the ones written. A queued draw
+    // counts the lights of its moment in the pass.
+    glUniform1i(p.lightsNr, queuedDraw != nullptr ? queuedDraw->lightCount : lightsInBlock());
     // Lights the render pass found unable to reach this mesh: the shaders skip them.
     glUniform1ui(p.unreachedLights, queuedDraw != nullptr ? queuedDraw->unreachedLights : 0u);
     const Mesh* mesh = meshOf(meshComponent);

@@ -30,14 +30,16 @@ public:
 
     // What the render pass fixed for the draw it is issuing: the mesh and the model matrix as
     // they were when the mesh component queued the draw (a script may move the object or swap the
-    // mesh later in the same pass, or remove the component), and the records of the lights block
-    // that cannot reach the mesh (bit j: lightBlockData[j]; sent to the shaders as
-    // "unreachedLights"). Null outside the pass's draws: a material drawing on its own reads its
-    // component as it is now, and every light may reach it.
+    // mesh later in the same pass, or remove the component), the number of lights in the block as
+    // it was then (the pass has put the records of that moment into the block), and the records
+    // that cannot reach the mesh (bit j: record j; sent to the shaders as "unreachedLights").
+    // Null outside the pass's draws: a material drawing on its own reads its component as it is
+    // now, with the lights as they are now, and every light may reach it.
     struct QueuedDraw {
         const Mesh* mesh = nullptr;
         glm::mat4 model{1.0f};
         uint32_t unreachedLights = 0;
+        int32_t lightCount = 0;
     };
     static const QueuedDraw* queuedDraw;
 

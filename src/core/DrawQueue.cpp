@@ -8,6 +8,7 @@
 #include "GameObject.h"
 #include "core/AbstractMaterial.h"
 #include "components/CameraComponent.h"
+#include "components/LightComponent.h"
 #include "components/MeshComponent.h"
 #include "core/FluorescentMaterial.h"
 #include "core/Lights.h"
@@ -31,12 +32,92 @@ struct Draw {
     glm::vec4 glow{0.0f};
     float selectionMult = 0.0f, reactionMult = 0.0f;
     bool translucent = false;
+    // The lights of the moment the draw was queued (an index into lightSets).
+    uint32_t lightSet = 0;
+};
+
+// The lights block as it stood at one moment of the pass: which lights were in it, in block
+// order, and their records. The pass starts with the block it uploaded; a light made, switched
+// on or off or destroyed by a script's "onrender" starts a new set, so draws queued before the
+// change are issued with the lights of their moment, as their world matrix is, and draws queued
+// after it with the new ones. A light that stays keeps the record it had at the start of the
+// pass; a light that joins gets its record when it joins.
+struct LightSet {
+    uint32_t changes = 0;  // activeLightsChanges when the set was taken
+    int32_t count = 0;
+    const LightComponent* lights[kMaxLights] = {};
+    LightData records[kMaxLights] = {};
 };
 
 bool collecting = false;
 // Kept between passes so their storage is reused.
 std::vector<Draw> draws;
 std::vector<Draw*> order;
+std::vector<LightSet> lightSets;
+std::size_t lightSetsInUse = 0;
+// Whether a draw has been queued with the newest set.
+bool newestTaken = false;
+
+// The set the draws queued now belong to: the newest, or a new one when the active lights have
+// changed since it was taken. The CPU copy of the block follows, so the code that measures light
+// on the CPU (a fluorescent light later in the walk, the mannequins in the next frame) reads
+// the records of the lights that are active now.
+uint32_t currentLightSet() {
+    const std::size_t newest = lightSetsInUse - 1;
+    if (lightSets[newest].changes == activeLightsChanges) return static_cast<uint32_t>(newest);
+    const LightSet& before = lightSets[newest];
+    LightSet now;
+    now.changes = activeLightsChanges;
+    now.count = std::min<int32_t>(lightsInBlock(), static_cast<int32_t>(activeLights.size()));
+    for (int32_t j = 0; j < now.count; ++j) {
+        const LightComponent* light = activeLights[static_cast<std::size_t>(j)];
+        now.lights[j] = light;
+        const LightComponent* const* end = before.lights + before.count;
+        const LightComponent* const* kept = std::find(before.lights, end, light);
+        if (kept != end) {
+            now.records[j] = before.records[kept - before.lights];
+        } else {
+            LightData record{};
+            now.records[j] = light != nullptr ? light->getLightData(record) : record;
+        }
+    }
+    std::copy_n(now.records, now.count, lightBlockData);
+    // A set that no draw has taken is replaced rather than kept: a script switching lights on and
+    // off many times between two draws does not pile sets up. The first set is the uploaded block
+    // and always stays.
+    if (newest > 0 && !newestTaken) {
+        lightSets[newest] = now;
+        return static_cast<uint32_t>(newest);
+    }
+    if (lightSetsInUse == lightSets.size())
+        lightSets.push_back(now);
+    else
+        lightSets[lightSetsInUse] = now;
+    newestTaken = false;
+    return static_cast<uint32_t>(lightSetsInUse++);
+}
+
+uint32_t lightsNotReaching(const LightData* records, int32_t count, const glm::vec3& lo, const glm::vec3& hi) {
+    uint32_t unreached = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        const LightData& light = records[j];
+        glm::vec3 p(light.position[0], light.position[1], light.position[2]);
+        // The measure uses the radius squared, so its sign does not matter (see lightReach).
+        float radiusSquared = light.color[3] * light.color[3];
+        // The nearest point of the box to the light; at or beyond the radius the light's
+        // measure is 0 everywhere on the mesh.
+        glm::vec3 d = p - glm::clamp(p, lo, hi);
+        if (!(radiusSquared > 0.0f) || glm::dot(d, d) >= radiusSquared) unreached |= 1u << j;
+    }
+    return unreached;
+}
+
+void uploadLightSet(const LightSet& set) {
+    glBindBuffer(GL_UNIFORM_BUFFER, lightsBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, kLightBlockBytes, nullptr, GL_STREAM_DRAW);  // orphan the old storage
+    glBufferData(GL_UNIFORM_BUFFER, kLightBlockBytes, set.records, GL_STREAM_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
 
 // Draws one queued mesh with its snapshot, told which lights cannot reach it.
 void issue(Draw& d, CameraComponent* camera) {
@@ -67,6 +148,15 @@ void issue(Draw& d, CameraComponent* camera) {
 void begin() {
     draws.clear();
     collecting = true;
+    // The first set is the block the pass has just uploaded.
+    if (lightSets.empty()) lightSets.emplace_back();
+    lightSetsInUse = 1;
+    newestTaken = false;
+    LightSet& first = lightSets[0];
+    first.changes = activeLightsChanges;
+    first.count = std::min<int32_t>(lightsInBlock(), static_cast<int32_t>(activeLights.size()));
+    std::copy_n(activeLights.begin(), first.count, first.lights);
+    std::copy_n(lightBlockData, first.count, first.records);
 }
 
 bool queue(MeshComponent* component) {
@@ -82,6 +172,8 @@ bool queue(MeshComponent* component) {
         d.reactionMult = fluorescent->_reactionMult;
     }
     d.translucent = dynamic_cast<TransparencyMaterial*>(d.material) != nullptr;
+    d.lightSet = currentLightSet();
+    newestTaken = true;
     draws.push_back(d);
     return true;
 }
@@ -102,22 +194,13 @@ bool outsideView(const glm::mat4& mvp, const std::array<glm::vec3, 8>& corners) 
 }
 
 uint32_t lightsNotReaching(const glm::vec3& lo, const glm::vec3& hi) {
-    uint32_t unreached = 0;
-    for (int32_t j = 0; j < lightsInBlock(); ++j) {
-        const LightData& light = lightBlockData[j];
-        glm::vec3 p(light.position[0], light.position[1], light.position[2]);
-        // The measure uses the radius squared, so its sign does not matter (see lightReach).
-        float radiusSquared = light.color[3] * light.color[3];
-        // The nearest point of the box to the light; at or beyond the radius the light's
-        // measure is 0 everywhere on the mesh.
-        glm::vec3 d = p - glm::clamp(p, lo, hi);
-        if (!(radiusSquared > 0.0f) || glm::dot(d, d) >= radiusSquared) unreached |= 1u << j;
-    }
-    return unreached;
+    return lightsNotReaching(lightBlockData, lightsInBlock(), lo, hi);
 }
 
 void flush(CameraComponent* camera) {
     collecting = false;
+    // Lights changed after the last draw was queued: the CPU copy follows them all the same.
+    if (lightSetsInUse > 0) currentLightSet();
     if (camera == nullptr) {
         draws.clear();
         return;
@@ -144,7 +227,9 @@ void flush(CameraComponent* camera) {
             lo = glm::min(lo, w);
             hi = glm::max(hi, w);
         }
-        d.snapshot.unreachedLights = lightsNotReaching(lo, hi);
+        const LightSet& lights = lightSets[d.lightSet];
+        d.snapshot.lightCount = lights.count;
+        d.snapshot.unreachedLights = lightsNotReaching(lights.records, lights.count, lo, hi);
         order.push_back(&d);
     }
     // Opaque draws in scene order, then the translucent ones in scene order, blended over what is
@@ -154,7 +239,16 @@ void flush(CameraComponent* camera) {
     // nearest-first ordering saved under 3 % of the fragments and no time, and it let coplanar
     // surfaces swap as the camera moved. Nothing is compared, so a NaN position cannot upset it.
     std::stable_partition(order.begin(), order.end(), [](const Draw* d) { return !d->translucent; });
-    for (Draw* d : order) issue(*d, camera);
+    // The block holds the first set (uploaded at the start of the pass) until a draw of another
+    // set comes. Without changes of the lights in the pass that never happens.
+    uint32_t uploaded = 0;
+    for (Draw* d : order) {
+        if (d->lightSet != uploaded) {
+            uploaded = d->lightSet;
+            uploadLightSet(lightSets[uploaded]);
+        }
+        issue(*d, camera);
+    }
     draws.clear();
 }
 

@@ -3,7 +3,9 @@
 // traversal, with their mesh and model matrix as they are at that moment; after it the pass
 // issues them: meshes wholly outside the view are skipped (their triangles still count), opaque
 // meshes are drawn in the order they were queued, translucent ones after them in the order they
-// were queued, and each draw is told which lights can reach its mesh.
+// were queued, and each draw is told which lights can reach its mesh. A draw is issued with the
+// lights of its moment too: lights made, switched on or off or destroyed later in the pass (by a
+// later script's "onrender") light only the draws queued after the change.
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -15,14 +17,16 @@ class MeshComponent;
 
 namespace drawqueue {
 
-// Starts collecting draws for a pass; until then (and after flush) queue() refuses.
+// Starts collecting draws for a pass, with the lights block the pass has just uploaded; until
+// then (and after flush) queue() refuses.
 void begin();
 // Takes the component's draw, as it stands now, for the current pass; false when no pass is
 // collecting (the caller then draws at once).
 bool queue(MeshComponent* component);
 // Issues the collected draws with the camera's matrices and ends the collection. Draws whose
 // component was removed meanwhile are issued too (a removed component is freed only in the
-// deletion phase after the pass).
+// deletion phase after the pass). Afterwards lightBlockData holds the records of the lights
+// active at the end of the pass.
 void flush(CameraComponent* camera);
 
 // Whether an axis-aligned box (eight corners, as meshes keep them) lies wholly outside one of

@@ -9,6 +9,7 @@ std::vector<LightComponent*> activeLights;
 int32_t activeLightCount = 0;
 LightData lightBlockData[kMaxLights] = {};
 unsigned lightsBuffer = 0;
+uint32_t activeLightsChanges = 0;
 int32_t boundProgram = -1;
 
 int32_t lightsInBlock() { return std::clamp(activeLightCount, 0, kMaxLights); }

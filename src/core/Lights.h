@@ -23,6 +23,9 @@ extern int32_t activeLightCount;
 extern LightData lightBlockData[kMaxLights];
 // The GL uniform buffer of the block; 0 until createLightsBuffer.
 extern unsigned lightsBuffer;
+// Counts the changes of activeLights (a light made, switched on or off, destroyed), so that code
+// holding a copy of the block can tell that it no longer matches the list.
+extern uint32_t activeLightsChanges;
 // The program last selected by a material; -1 so that the first draw always selects its own.
 extern int32_t boundProgram;
 

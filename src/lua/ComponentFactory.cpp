@@ -247,6 +247,38 @@ std::optional<ComponentType> componentTypeOf(std::string_view name) {
 
 const char* componentTypeName(ComponentType type) { return entryOf(type).name; }
 
+const char* componentTypeNameOf(const StaticBehaviour& component) {
+    // "light" and "pointlight" make the same light; the inspector names it by the shorter word.
+    if (auto* light = dynamic_cast<const LightComponent*>(&component))
+        return componentTypeName(light->_cosOuter > -1.0f ? ComponentType::SpotLight : ComponentType::Light);
+    // findComponent knows the class behind each type; the first type whose class this is names it.
+    auto* object = const_cast<StaticBehaviour*>(&component);
+    for (const TypeEntry& entry : kTypes) {
+        bool match = false;
+        switch (entry.type) {
+            case ComponentType::Sound: match = dynamic_cast<SoundComponent*>(object) != nullptr; break;
+            case ComponentType::Mesh: match = dynamic_cast<MeshComponent*>(object) != nullptr; break;
+            case ComponentType::MeshCollider: match = dynamic_cast<MeshCollider*>(object) != nullptr; break;
+            case ComponentType::BoxCollider: match = dynamic_cast<BoxCollider*>(object) != nullptr; break;
+            case ComponentType::SphereCollider: match = dynamic_cast<SphereCollider*>(object) != nullptr; break;
+            case ComponentType::CapsuleCollider: match = dynamic_cast<CapsuleCollider*>(object) != nullptr; break;
+            case ComponentType::Lua: match = dynamic_cast<LuaComponent*>(object) != nullptr; break;
+            case ComponentType::Camera: match = dynamic_cast<CameraComponent*>(object) != nullptr; break;
+            case ComponentType::Raycast: match = dynamic_cast<CameraRayComp*>(object) != nullptr; break;
+            case ComponentType::Sprite: match = dynamic_cast<SpriteComponent*>(object) != nullptr; break;
+            case ComponentType::Text: match = dynamic_cast<TextComponent*>(object) != nullptr; break;
+            case ComponentType::Mannequin: match = dynamic_cast<MannequinTriggerComp*>(object) != nullptr; break;
+            case ComponentType::Controls: match = dynamic_cast<PlayerControls*>(object) != nullptr; break;
+            case ComponentType::FluorLight: match = dynamic_cast<LightFluorComp*>(object) != nullptr; break;
+            case ComponentType::Light:
+            case ComponentType::PointLight:
+            case ComponentType::SpotLight: break;  // above
+        }
+        if (match) return entry.name;
+    }
+    return nullptr;
+}
+
 std::vector<const char*> componentTypeNames() {
     std::vector<const char*> names;
     for (const TypeEntry& entry : kTypes) names.push_back(entry.name);

@@ -30,6 +30,10 @@ inline constexpr uint32_t kFluorLightHash = 0x988AEFAAu;
 std::optional<ComponentType> componentTypeOf(std::string_view name);
 // The table's name of a type ("fluorlight" for the fluorescent light).
 const char* componentTypeName(ComponentType type);
+// The type name a script gives for the component's class, as the inspector shows it: "light" for
+// a light without a cone, "spotlight" for one with a cone, the table's name for the other
+// classes; null for a component of a class no type name makes.
+const char* componentTypeNameOf(const StaticBehaviour& component);
 // Every type name scripts can use, in the table's order (the documentation is checked against it).
 std::vector<const char*> componentTypeNames();
 

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -25,6 +26,7 @@
 #include "components/LuaComponent.h"
 #include "core/Lights.h"
 #include "core/RenderScale.h"
+#include "lua/ComponentFactory.h"
 
 namespace orv::Inspector {
 
@@ -86,6 +88,21 @@ std::string kindOf(const StaticBehaviour* c) {
     std::free(plain);
     if (name.rfind("orv::", 0) == 0) name = name.substr(5);
     return name;
+}
+
+// Room left between the inspector's window and the edges of the game's window.
+constexpr float kMargin = 10.0f;
+
+// The window never reaches past the right or the bottom edge of the game's window, whatever its
+// size and wherever its top left corner is: what does not fit scrolls, so in a small game window
+// (960 x 540) every section can still be reached. A window moved partly off the screen keeps a
+// small usable size rather than none (ImGui keeps its title bar reachable).
+void keepInsideTheGamesWindow(ImGuiSizeCallbackData* data) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float width = std::max(display.x - data->Pos.x - kMargin, 160.0f);
+    const float height = std::max(display.y - data->Pos.y - kMargin, 120.0f);
+    data->DesiredSize.x = std::min(data->DesiredSize.x, width);
+    data->DesiredSize.y = std::min(data->DesiredSize.y, height);
 }
 
 float percentile(std::vector<float> values, double p) {
@@ -194,13 +211,17 @@ void selectedSection() {
         o->_localTransform = m;
     }
 
+    // Each component by the type name a script adds it with, its class beside it. A component
+    // the engine made itself (no type name makes its class) shows its class alone.
     ImGui::Text("Components:");
     forEach(o->_components, [&](StaticBehaviour* c) {
         std::string kind = kindOf(c);
+        const char* typeName = componentTypeNameOf(*c);
+        std::string label = typeName != nullptr ? std::string(typeName) + "  (" + kind + ")" : kind;
         if (auto* lua = dynamic_cast<LuaComponent*>(c))
-            ImGui::BulletText("%s  lua/components/%s", kind.c_str(), lua->_scriptName.c_str());
+            ImGui::BulletText("%s  lua/components/%s", label.c_str(), lua->_scriptName.c_str());
         else
-            ImGui::BulletText("%s", kind.c_str());
+            ImGui::BulletText("%s", label.c_str());
     });
 }
 
@@ -274,8 +295,9 @@ void draw(int32_t fixedSteps) {
     }
     if (!shown) return;
 
-    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(460, 600), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, FLT_MAX), keepInsideTheGamesWindow);
     bool open = true;
     if (ImGui::Begin("Inspector (F1)", &open)) {
         if (ImGui::CollapsingHeader("Frame time", ImGuiTreeNodeFlags_DefaultOpen)) frameTimeSection();
