@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before any of them is opened: a trace written over the recording being replayed, or two
+    // streams written into one file, would spoil it.
+    if (std::string clash = orv::sameFileOptions(options); !clash.empty()) return usageError(clash);
+
     // The recording files are named relative to where orv was started, the game's own files
     // relative to the game folder, which becomes the working directory.
     namespace fs = std::filesystem;

@@ -98,3 +98,58 @@ function init() local o = gameObject.new(); o:setName("Greeter"); o:addComponent
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(run.hasLine("hello from Greeter")) << run.out;
 }
+
+// Two file options naming one file are refused before anything is opened: a replay would write its
+// trace over the recording, a recording and a trace would share one file. The same file is found
+// however it is named: the same path written otherwise, a symbolic link (also one whose target does
+// not exist yet), a hard link.
+TEST(CommandLine, TwoFileOptionsNamingOneFileAreRefusedAndTheFileIsLeftAlone) {
+    namespace fs = std::filesystem;
+    GameFolder game;
+    game.component("quit.lua", "function start() util.exitGame() end\n");
+    game.scene(R"(function init() gameObject.new():addComponent("lua", "quit.lua") end)");
+    EngineRun recorded = runOrv(game.path(), "--record run.rec", game.path() + "/recorded", 60);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
+    const std::string recording = readText(game.path() + "/run.rec");
+    ASSERT_FALSE(recording.empty());
+    fs::create_directories(game.path() + "/sub");
+    fs::create_symlink("run.rec", game.path() + "/link.rec");
+    fs::create_hard_link(game.path() + "/run.rec", game.path() + "/hard.rec");
+    fs::create_symlink("target.json", game.path() + "/dangling.json");
+    game.write("kept.txt", "not to be written over");
+
+    struct Case {
+        std::string args;
+        std::string message;
+        const char* file;      // the file that must stay as it was
+        const char* notMade;   // a file that must not be created, or null
+    } cases[] = {
+        {"--replay run.rec --fast --profile run.rec", "--replay run.rec and --profile run.rec", "run.rec", nullptr},
+        {"--profile ./run.rec --replay run.rec", "--replay run.rec and --profile ./run.rec", "run.rec", nullptr},
+        {"--replay run.rec --profile sub/../run.rec", "--replay run.rec and --profile sub/../run.rec", "run.rec", nullptr},
+        {"--replay run.rec --profile " + shellQuoted(game.path() + "/run.rec"), "--replay run.rec and --profile " + game.path() + "/run.rec",
+         "run.rec", nullptr},
+        {"--replay link.rec --profile run.rec", "--replay link.rec and --profile run.rec", "run.rec", nullptr},
+        {"--replay run.rec --profile hard.rec", "--replay run.rec and --profile hard.rec", "run.rec", nullptr},
+        {"--record kept.txt --profile kept.txt", "--record kept.txt and --profile kept.txt", "kept.txt", nullptr},
+        {"--record new.rec --profile ./new.rec", "--record new.rec and --profile ./new.rec", "run.rec", "new.rec"},
+        {"--record dangling.json --profile target.json", "--record dangling.json and --profile target.json", "run.rec",
+         "target.json"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string before = readText(game.path() + "/" + c.file);
+        EngineRun run = runOrv(game.path(), c.args, game.path() + "/same" + std::to_string(++n), 60);
+        EXPECT_EQ(run.exitCode, kUsageError) << run.out << run.err;
+        EXPECT_NE(run.err.find("orv: " + c.message + " name the same file"), std::string::npos) << run.err;
+        EXPECT_FALSE(openedWindow(run)) << run.out;
+        EXPECT_EQ(readText(game.path() + "/" + c.file), before);
+        if (c.notMade != nullptr) EXPECT_FALSE(fs::exists(game.path() + "/" + c.notMade));
+    }
+    // Different files are taken as before.
+    EngineRun run = runOrv(game.path(), "--replay link.rec --fast --profile trace.json", game.path() + "/different", 60);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(readText(game.path() + "/run.rec"), recording);
+    EXPECT_FALSE(readText(game.path() + "/trace.json").empty());
+}

@@ -3,6 +3,7 @@
 // scene script, and word about the settings. Each change is written beside the file and renamed
 // into place, as editors save; the tests go on when the engine has said the reload happened.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -296,6 +297,8 @@ end
     EXPECT_EQ(run.countLines("keeper started"), 1) << run.out;
     EXPECT_EQ(run.countLines("Reloaded scene: scene.lua"), 1) << run.out;
     EXPECT_EQ(run.countLines("broken"), 0) << run.out;
+    // The scene script is reloaded as a scene, never as a component script of its loader object.
+    EXPECT_EQ(run.out.find("Reloaded script:"), std::string::npos) << run.out;
 }
 
 // A changed sound file is loaded again and the source playing it goes on with the new sound: the
@@ -369,4 +372,129 @@ end
     std::vector<std::string> heard = mix.stretches(pitch, 3);
     std::erase(heard, "silence");
     EXPECT_EQ(heard, (std::vector<std::string>{"500 Hz", "900 Hz"}));
+}
+
+// A mesh reloaded under a collider made from it keeps the collider's contacts: a ball resting on
+// the floor (long enough to have fallen asleep) sees no exit and no enter event when the floor
+// changes under it and still holds it, and one exit event when the new floor no longer reaches
+// under it (it wakes and falls). No pair is taken for a leftover of a freed collider.
+TEST(Reload, MeshChangeKeepsTheContactsOfItsColliders) {
+    auto floor = [](float size) { return objText({{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, size, 0.0f); };
+    struct Case {
+        const char* name;
+        float newSize;
+        int exits;
+    } cases[] = {{"the new floor still holds the ball", 12.0f, 0}, {"the new floor is gone from under the ball", 2.0f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        game.settings("meshDir = \"meshes/\"");
+        writeFile(game.path() + "/meshes/floor.obj", floor(10.0f));
+        game.scene(R"LUA(
+function init()
+  local floor = gameObject.new(); floor:setName("Floor")
+  floor:addComponent("meshcollider", "floor.obj")
+  local ball = gameObject.new(); ball:setName("Ball"); ball:setPos(3, 0.3, 0)
+  ball:addComponent("spherecollider", 0.3, 1)
+  ball:addComponent("lua", "ball.lua")
+end
+)LUA");
+        // Resting: touching the floor for 3 s of game time without a break, past the 2 s after
+        // which a still body sleeps. The game ends a second after the test wrote "check".
+        game.component("ball.lua", R"LUA(
+local touching, touchingSteps, resting, checkSteps = false, 0, false, 0
+function oncollisionenter(other)
+  if other:getName() ~= "Floor" then return end
+  touching = true
+  if resting then print("enter after rest") end
+end
+function oncollisionexit(other)
+  if other:getName() ~= "Floor" then return end
+  touching = false
+  if resting then print("exit after rest") end
+end
+function fixedupdate()
+  if not resting then
+    touchingSteps = touching and touchingSteps + 1 or 0
+    if touchingSteps == 360 then resting = true; print("resting") end
+    return
+  end
+  if checkSteps == 0 then
+    local f = io.open("check")
+    if not f then return end
+    f:close()
+  end
+  checkSteps = checkSteps + 1
+  if checkSteps == 120 then util.exitGame() end
+end
+)LUA");
+        const std::string log = game.path() + "/run.out";
+        auto running = std::async(std::launch::async, [&] { return runOrv(game.path(), "--watch", game.path() + "/run", 60); });
+        size_t at = waitForLine(log, "resting");
+        ASSERT_NE(at, std::string::npos) << readText(log);
+        replace(game.path() + "/meshes/floor.obj", floor(c.newSize));
+        at = waitForLine(log, "Reloaded mesh: floor.obj", at);
+        ASSERT_NE(at, std::string::npos) << readText(log);
+        game.write("check", "");
+        EngineRun run = running.get();
+        ASSERT_FALSE(run.timedOut) << run.out << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.countLines("exit after rest"), c.exits) << run.out;
+        EXPECT_EQ(run.countLines("enter after rest"), 0) << run.out;
+        EXPECT_EQ(run.out.find("Found an old collision"), std::string::npos) << run.out;
+    }
+}
+
+// The scene file is opened only as a readable regular file, as at start-up: a FIFO or a folder
+// put in its place is never read (reading a FIFO would block the game), and the next regular save
+// is loaded as usual.
+TEST(Reload, ASceneFileThatIsNoRegularFileIsNeverRead) {
+    GameFolder game;
+    game.scene(R"LUA(
+function init()
+  local k = gameObject.new(); k:setName("Keeper"); k:setKeepOnSoftDestroy(true)
+  k:addComponent("lua", "keeper.lua")
+end
+)LUA");
+    // Says "a second went by" a second of game time after each file "waitN" appears; ends the game
+    // once the second scene stands.
+    game.component("keeper.lua", R"LUA(
+local next, since = 1, nil
+function start() print("keeper started") end
+function update()
+  if gameObject.find("Scene v2") then print("scene v2 stands"); util.exitGame(); return end
+  if since == nil then
+    local f = io.open("wait" .. next)
+    if f then f:close(); since = time.seconds() end
+  elseif time.seconds() - since >= 1 then
+    print("a second went by " .. next)
+    next, since = next + 1, nil
+  end
+end
+)LUA");
+    const std::string scene = game.path() + "/lua/scene.lua", log = game.path() + "/run.out";
+    auto running = std::async(std::launch::async, [&] { return runOrv(game.path(), "--watch", game.path() + "/run", 60); });
+    size_t at = waitForLine(log, "keeper started");
+    ASSERT_NE(at, std::string::npos) << readText(log);
+    int n = 0;
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        const std::string beside = scene + "." + kind;
+        if (std::string(kind) == "fifo") ASSERT_EQ(mkfifo(beside.c_str(), 0644), 0);
+        else std::filesystem::create_directory(beside);
+        std::filesystem::remove(scene);
+        std::filesystem::rename(beside, scene);
+        ++n;
+        game.write("wait" + std::to_string(n), "");
+        at = waitForLine(log, "a second went by " + std::to_string(n), at);
+        ASSERT_NE(at, std::string::npos) << readText(log);
+        std::filesystem::remove(scene);
+    }
+    replace(scene, R"LUA(function init() gameObject.new():setName("Scene v2") end
+)LUA");
+    EngineRun run = running.get();
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.hasLine("scene v2 stands")) << run.out;
+    EXPECT_EQ(run.countLines("Reloaded scene: scene.lua"), 1) << run.out;
 }

@@ -12,6 +12,7 @@
 #include "lua/ScriptLibraries.h"
 #include "lua/UtilLibrary.h"
 #include "tools/Profiler.h"
+#include "tools/ScriptWatcher.h"
 
 
 namespace orv {
@@ -34,6 +35,12 @@ constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profil
                                              profiler::Span::ScriptFixedUpdate, profiler::Span::ScriptRender,
                                              profiler::Span::ScriptOther};
 
+// The script's file name under "lua/", its stamp taken for --watch before the file is read.
+std::string loadedScript(const std::string& scriptName) {
+    ScriptWatcher::noteLoading(scriptName);
+    return "components/" + scriptName;
+}
+
 }  // namespace
 
 // Inlined: it opens every callback.
@@ -52,7 +59,8 @@ constexpr profiler::Span kCallbackSpans[] = {profiler::Span::ScriptOther, profil
     ++component._callDepth;
 }
 
-LuaComponent::LuaComponent(const std::string& scriptName) : _luaScript("components/" + scriptName), _scriptName(scriptName) {
+LuaComponent::LuaComponent(const std::string& scriptName)
+    : _luaScript(loadedScript(scriptName)), _scriptName(scriptName) {
     _distanceLimitSq = FLT_MAX;
     // Below anything a callback leaves: the per-frame callbacks' names and the message handler
     // every callback's protected call names.

@@ -38,14 +38,9 @@ MeshCollider::~MeshCollider() {
     releaseBody();
 }
 
-void MeshCollider::start() {
-    if (_body != nullptr || _owner == nullptr) return;
-    if (_sourceMesh == nullptr) _sourceMesh = meshOfOwner(_owner);
+btCollisionShape* MeshCollider::buildShape() {
     int triangleCount = 0;
     if (_sourceMesh == nullptr) {
-        std::cout << "WARNING: ATTEMPTED TO ADD A MESH COLLIDER WITHOUT MESH TO AN OBJECT! This is a waste of "
-                     "resources and won't collide\n"
-                  << std::flush;
         _triangleMesh = new btTriangleIndexVertexArray();
     } else {
         auto* triangles = new btTriangleMesh(true, true);
@@ -61,7 +56,6 @@ void MeshCollider::start() {
         }
         _triangleMesh = triangles;
     }
-    _mass = 0.0f;
     btCollisionShape* shape = nullptr;
     if (triangleCount > 0) {
         _shape = new btBvhTriangleMeshShape(_triangleMesh, true, true);
@@ -71,9 +65,21 @@ void MeshCollider::start() {
         _emptyShape = new btEmptyShape();
         shape = _emptyShape;
     }
+    shape->setLocalScaling(btVector3(_scale.x, _scale.y, _scale.z));
+    return shape;
+}
+
+void MeshCollider::start() {
+    if (_body != nullptr || _owner == nullptr) return;
+    if (_sourceMesh == nullptr) _sourceMesh = meshOfOwner(_owner);
+    if (_sourceMesh == nullptr)
+        std::cout << "WARNING: ATTEMPTED TO ADD A MESH COLLIDER WITHOUT MESH TO AN OBJECT! This is a waste of "
+                     "resources and won't collide\n"
+                  << std::flush;
+    _mass = 0.0f;
     // Where the object is now, also when a script moved it since the last refresh.
     _startTransform = toPhysicsUnscaled(_owner->currentWorldTransform(), _scale);
-    shape->setLocalScaling(btVector3(_scale.x, _scale.y, _scale.z));
+    btCollisionShape* shape = buildShape();
     _motionState = new btDefaultMotionState(_startTransform);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, _motionState, shape, btVector3(0.0f, 0.0f, 0.0f));
     _body = new btRigidBody(info);
@@ -83,6 +89,21 @@ void MeshCollider::start() {
     CollisionTracker::instance().registerBody(_body);
     _owner->setWorldTransform(matrixFromBody());
     applyTrigger();
+}
+
+void MeshCollider::rebuildShape() {
+    if (_body == nullptr) return;
+    btBvhTriangleMeshShape* oldShape = _shape;
+    btCollisionShape* oldEmptyShape = _emptyShape;
+    btStridingMeshInterface* oldTriangleMesh = _triangleMesh;
+    _shape = nullptr;
+    _emptyShape = nullptr;
+    _triangleMesh = nullptr;
+    // The scale the body started with: the collider stays as its start made it.
+    CollisionTracker::instance().replaceShape(_body, buildShape());
+    delete oldShape;
+    delete oldEmptyShape;
+    delete oldTriangleMesh;
 }
 
 void MeshCollider::releaseBody() {

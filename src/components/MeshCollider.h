@@ -21,6 +21,10 @@ public:
     // The static body never follows its object.
     void fixedUpdate() override {}
     void releaseBody() override;
+    // Builds the shape again from the source mesh's triangles (after the mesh was reloaded) and
+    // gives it to the body, which stays where it is with its registration: a contact that goes on
+    // sends no exit or enter event. Without a body nothing happens (start builds from the mesh).
+    void rebuildShape();
 
     btBvhTriangleMeshShape* _shape = nullptr;
     btDefaultMotionState* _motionState = nullptr;
@@ -29,6 +33,11 @@ public:
     // Bullet cannot build its triangle tree over zero triangles (it crashes), so a collider
     // without triangles gets an empty shape instead: a body that never collides.
     btCollisionShape* _emptyShape = nullptr;
+
+private:
+    // Builds the triangle mesh and the shape (triangles or empty) from the source mesh, scaled by
+    // _scale, into the members above; returns the shape.
+    btCollisionShape* buildShape();
 };
 
 }  // namespace orv

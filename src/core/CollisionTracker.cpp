@@ -91,6 +91,31 @@ void CollisionTracker::unregisterBody(btRigidBody* body) {
     physicsWorld->removeRigidBody(body);
 }
 
+void CollisionTracker::replaceShape(btRigidBody* body, btCollisionShape* shape) {
+    if (body == nullptr || shape == nullptr) return;
+    auto* collider = static_cast<AbstractCollider*>(body->getUserPointer());
+    const bool inWorld = physicsWorld != nullptr && isKnown(collider) && collider->_body == body;
+    if (!inWorld) {
+        body->setCollisionShape(shape);
+        return;
+    }
+    // Filled by Bullet when the body was added, or changed since (meetStaticBodies).
+    int group = btBroadphaseProxy::DefaultFilter, mask = btBroadphaseProxy::AllFilter;
+    if (const btBroadphaseProxy* proxy = body->getBroadphaseHandle()) {
+        group = proxy->m_collisionFilterGroup;
+        mask = proxy->m_collisionFilterMask;
+    }
+    physicsWorld->removeRigidBody(body);
+    body->setCollisionShape(shape);
+    physicsWorld->addRigidBody(body, group, mask);
+    if (!body->isStaticObject()) body->activate(true);
+    for (const PairEntry& entry : _pairs) {
+        if (isStale(entry) || (entry.first != collider && entry.second != collider)) continue;
+        AbstractCollider* other = entry.first == collider ? entry.second : entry.first;
+        if (other->_body != nullptr) other->_body->activate(true);
+    }
+}
+
 void CollisionTracker::stepPhysics(float timeStep) {
     // A handler that steps the world from inside a step would invalidate the walk in progress.
     if (physicsWorld == nullptr || _stepping) return;

@@ -10,6 +10,7 @@
 
 #include "core/CollisionInfo.h"
 
+class btCollisionShape;
 class btRigidBody;
 
 namespace orv {
@@ -29,6 +30,15 @@ public:
     // Takes the body out of the world if its collider is known. Pair entries that mention the
     // collider go stale and are dropped by a later processPairs.
     void unregisterBody(btRigidBody* body);
+
+    // Gives a body a new shape (the caller frees the old one afterwards). A registered body keeps
+    // its registration, so its pairs go on: a contact that the new shape still makes sends no exit
+    // and no enter event, one it no longer makes ends with an exit event after the next step. The
+    // body leaves the world and comes back (Bullet finds a changed shape's overlaps only so), with
+    // the collision filter it had, and the bodies it touched are woken: a sleeping body is not
+    // tested against a static one, so its contacts would be lost, and one resting on a part of the
+    // shape that is gone must fall.
+    void replaceShape(btRigidBody* body, btCollisionShape* shape);
 
     // One physics step of `timeStep` seconds, its stay events, then processPairs.
     void stepPhysics(float timeStep);

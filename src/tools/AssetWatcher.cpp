@@ -89,11 +89,9 @@ void adoptMesh(Mesh& held, Mesh& fresh) {
         if (*freshBuffers[i] != 0) glDeleteBuffers(1, freshBuffers[i]);
         *freshBuffers[i] = 0;
     }
-    // Colliders made from the mesh take its new triangles: their bodies are built again.
+    // Colliders made from the mesh take its new triangles; their bodies stay, with their contacts.
     forEachComponent<MeshCollider>([&](MeshCollider& collider) {
-        if (collider._sourceMesh != &held || collider.getBody() == nullptr) return;
-        collider.releaseBody();
-        collider.start();
+        if (collider._sourceMesh == &held) collider.rebuildShape();
     });
 }
 

@@ -1,5 +1,9 @@
 #include "tools/CommandLine.h"
 
+#include <filesystem>
+#include <iterator>
+#include <utility>
+
 namespace orv {
 
 const char* usageText() {
@@ -18,6 +22,49 @@ const char* usageText() {
            "  --replay FILE    run with the frame durations and input recorded in FILE\n"
            "  --fast           with --replay: run the frames as fast as the machine allows, drawing few\n"
            "  --profile FILE   write the frame profiler's spans to FILE (Chrome trace event format)\n";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where writing to `name` would end up: absolute, symbolic links followed (also a last one whose
+// target does not exist yet, which writing creates), "." and ".." resolved.
+fs::path destinationOf(const std::string& name) {
+    std::error_code ec;
+    fs::path path = fs::absolute(name, ec);
+    if (ec) return fs::path(name).lexically_normal();
+    // Bounded as the system bounds link chains: a loop of links ends here.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++hops) {
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    return ec ? path.lexically_normal() : resolved;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    // Both exist: the same file, whatever the links that lead there (hard links included).
+    if (fs::equivalent(a, b, ec) && !ec) return true;
+    return destinationOf(a) == destinationOf(b);
+}
+
+}  // namespace
+
+std::string sameFileOptions(const CommandLine& cl) {
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--record", &cl.recordFile}, {"--replay", &cl.replayFile}, {"--profile", &cl.profileFile}};
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        for (std::size_t j = i + 1; j < std::size(files); ++j) {
+            const auto& [first, firstName] = files[i];
+            const auto& [second, secondName] = files[j];
+            if (firstName->empty() || secondName->empty() || !sameFile(*firstName, *secondName)) continue;
+            return std::string(first) + " " + *firstName + " and " + second + " " + *secondName + " name the same file";
+        }
+    }
+    return "";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {

@@ -23,6 +23,14 @@ struct CommandLine {
 // folder exists is left to the caller, which reports it the same way.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
+// Two file options that name the same file (the same path however written, or one file reached
+// through a symbolic or hard link), as "--replay a.rec and --profile a.rec name the same file",
+// or "" when they name different files. Run before any of the files is opened, so a refused command
+// line leaves them untouched: a replay would otherwise overwrite its recording with the trace, and a
+// recording and a trace would write into one file. Relative names are taken from the current
+// directory.
+std::string sameFileOptions(const CommandLine& cl);
+
 // The --help text.
 const char* usageText();
 

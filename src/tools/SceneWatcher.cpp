@@ -22,11 +22,13 @@ FileStamps stamps;
 GameObject* loader = nullptr;
 
 // Whether the scene file compiles, with the load error printed when not: a broken save must not
-// empty the scene.
+// empty the scene. It is opened as at start-up, only once it is a readable regular file: a folder,
+// a FIFO or a device put in its place is a load error, never read (reading a FIFO would block the
+// frame loop).
 bool sceneLoads() {
     lua_State* L = luaL_newstate();
     if (L == nullptr) return false;
-    int status = luaL_loadfile(L, kScenePath);
+    int status = LuaScript::loadFile(L, kScenePath);
     if (status != LUA_OK) LuaScript::printLoadError(L, status, kScenePath);
     lua_close(L);
     return status == LUA_OK;
@@ -44,6 +46,8 @@ void finishPendingLoad() {
 }
 
 }  // namespace
+
+void noteLoading() { stamps.note(kScenePath); }
 
 void reloadChanged() {
     finishPendingLoad();

@@ -7,6 +7,9 @@
 // settings are read once, at start.
 namespace orv::SceneWatcher {
 
+// Takes the scene file's stamp as the scene script is loaded (before it is read), so that a save
+// landing before the first look is a change, not the version in use. A known file is left alone.
+void noteLoading();
 // Once per frame while watching, after the registration phase.
 void reloadChanged();
 
