@@ -1,71 +1,3 @@
-// "util.textSize" measures what a text shows, as a script uses it to lay out its screens: each
-// text is placed so that its measured bounds start at a chosen point, and the drawn letters (fill
-// and outline) then cover the measured box. Accented Latin-1 bytes are measured as they are drawn;
-// the size argument measures "setText"'s smaller texts.
-TEST(ScreenScene, TextSizeMeasuresTheDrawnText) {
-    GameFolder game;
-    std::string window = uniqueWindowName("orvtextsize");
-    game.settings("windowname = \"" + window + "\"");
-    game.scene(R"(function init() gameObject.new():addComponent("lua", "driver.lua") end)");
-    // Row i's bounds start at (20, top[i]); the measured boxes are printed for the test.
-    game.component("driver.lua", screenshotLua() + R"LUA(
-local rows = {
-  {text = "Tiny", top = 10, size = nil},
-  {text = "\197ngstr\246m", top = 85, size = nil},
-  {text = "caf\233 \201t\233 \255", top = 170, size = 24},
-}
-function start()
-  for i, row in ipairs(rows) do
-    local w, h, left, top
-    if row.size then w, h, left, top = util.textSize(row.text, row.size) else w, h, left, top = util.textSize(row.text) end
-    local o = gameObject.new()
-    o:setPos(-(20 - left), row.top - top, 0)
-    if row.size then o:setText(row.text) else o:addComponent("text", row.text) end
-    print(string.format("row %d: %d %d %d %d", i, 20, row.top, math.floor(20 + w + 0.5), math.floor(row.top + h + 0.5)))
-  end
-end
-frame = 0
-function update()
-  frame = frame + 1
-  if frame == 3 then screenshot("sizes") end
-  if frame == 4 then util.exitGame() end
-end
-)LUA");
-    auto running = game.start(30);
-    Screenshot shot = takeRequestedShot(game.path(), "sizes", window);
-    EngineRun run = running.get();
-    ASSERT_FALSE(shot.empty()) << shot.error << "\n" << run.out << run.err;
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    // The rows' bands do not touch: each band is searched for the box of the pixels drawn in it.
-    const int bands[][2] = {{0, 75}, {75, 160}, {160, 240}};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE("row " + std::to_string(i + 1));
-        int left = 0, top = 0, right = 0, bottom = 0;
-        const std::string prefix = "row " + std::to_string(i + 1) + ": ";
-        size_t at = run.out.find(prefix);
-        ASSERT_NE(at, std::string::npos) << run.out;
-        ASSERT_EQ(std::sscanf(run.out.c_str() + at + prefix.size(), "%d %d %d %d", &left, &top, &right, &bottom), 4);
-        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
-        for (int y = bands[i][0]; y < bands[i][1]; ++y)
-            for (int x = 0; x < static_cast<int>(shot.width); ++x) {
-                sf::Color c = shot.at(x, y);
-                if (c.r + c.g + c.b < 60) continue;
-                x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
-            }
-        ASSERT_GE(x1, 0) << "nothing drawn";
-        // Within the smoothing of the edges.
-        EXPECT_NEAR(x0, left, 2);
-        EXPECT_NEAR(x1, right, 2);
-        EXPECT_NEAR(y0, top, 2);
-        EXPECT_NEAR(y1, bottom, 2);
-    }
-    if (HasFailure()) {
-        std::string picture = "/tmp/" + window + ".png";
-        shot.save(picture);
-        ADD_FAILURE() << "the window's picture: " << picture;
-    }
-}
-
 // A lit, textured scene built by script through "addComponent" only (camera, lights, meshes of
 // every material kind, texts, sprites), rendered by the engine and checked on the window's pixels.
 #include <gtest/gtest.h>
@@ -495,5 +427,73 @@ end
         std::string picture = "/tmp/" + window + ".png";
         shot.save(picture);
         ADD_FAILURE() << "the window's picture: " << picture << "\n" << run.out;
+    }
+}
+
+// "util.textSize" measures what a text shows, as a script uses it to lay out its screens: each
+// text is placed so that its measured bounds start at a chosen point, and the drawn letters (fill
+// and outline) then cover the measured box. Accented Latin-1 bytes are measured as they are drawn;
+// the size argument measures "setText"'s smaller texts.
+TEST(ScreenScene, TextSizeMeasuresTheDrawnText) {
+    GameFolder game;
+    std::string window = uniqueWindowName("orvtextsize");
+    game.settings("windowname = \"" + window + "\"");
+    game.scene(R"(function init() gameObject.new():addComponent("lua", "driver.lua") end)");
+    // Row i's bounds start at (20, top[i]); the measured boxes are printed for the test.
+    game.component("driver.lua", screenshotLua() + R"LUA(
+local rows = {
+  {text = "Tiny", top = 10, size = nil},
+  {text = "\197ngstr\246m", top = 85, size = nil},
+  {text = "caf\233 \201t\233 \255", top = 170, size = 24},
+}
+function start()
+  for i, row in ipairs(rows) do
+    local w, h, left, top
+    if row.size then w, h, left, top = util.textSize(row.text, row.size) else w, h, left, top = util.textSize(row.text) end
+    local o = gameObject.new()
+    o:setPos(-(20 - left), row.top - top, 0)
+    if row.size then o:setText(row.text) else o:addComponent("text", row.text) end
+    print(string.format("row %d: %d %d %d %d", i, 20, row.top, math.floor(20 + w + 0.5), math.floor(row.top + h + 0.5)))
+  end
+end
+frame = 0
+function update()
+  frame = frame + 1
+  if frame == 3 then screenshot("sizes") end
+  if frame == 4 then util.exitGame() end
+end
+)LUA");
+    auto running = game.start(30);
+    Screenshot shot = takeRequestedShot(game.path(), "sizes", window);
+    EngineRun run = running.get();
+    ASSERT_FALSE(shot.empty()) << shot.error << "\n" << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The rows' bands do not touch: each band is searched for the box of the pixels drawn in it.
+    const int bands[][2] = {{0, 75}, {75, 160}, {160, 240}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        const std::string prefix = "row " + std::to_string(i + 1) + ": ";
+        size_t at = run.out.find(prefix);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        ASSERT_EQ(std::sscanf(run.out.c_str() + at + prefix.size(), "%d %d %d %d", &left, &top, &right, &bottom), 4);
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+        for (int y = bands[i][0]; y < bands[i][1]; ++y)
+            for (int x = 0; x < static_cast<int>(shot.width); ++x) {
+                sf::Color c = shot.at(x, y);
+                if (c.r + c.g + c.b < 60) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+            }
+        ASSERT_GE(x1, 0) << "nothing drawn";
+        // Within the smoothing of the edges.
+        EXPECT_NEAR(x0, left, 2);
+        EXPECT_NEAR(x1, right, 2);
+        EXPECT_NEAR(y0, top, 2);
+        EXPECT_NEAR(y1, bottom, 2);
+    }
+    if (HasFailure()) {
+        std::string picture = "/tmp/" + window + ".png";
+        shot.save(picture);
+        ADD_FAILURE() << "the window's picture: " << picture;
     }
 }
