@@ -1,6 +1,8 @@
 -- The player: walks with WASD relative to where the head looks, looks with the locked mouse.
 -- The body never turns (its capsule cannot); the head carries yaw and pitch. The game script
--- says when the player may act ("play") and when not ("stop").
+-- says when the player may act ("play") and when not ("stop"), and when a mannequin has caught the
+-- player: "face <x> <y> <z>" turns the head to that world point over `turnSteps` fixed steps, while
+-- the mouse and the keys are ignored.
 
 local sensitivity = 0.15 -- degrees per pixel
 local force = 14         -- walking force; against the capsule's damping about 2.2 m/s
@@ -11,10 +13,39 @@ local settle = false     -- the first mouse movement after "play" is where the p
 local stepTimer = 0
 local stepSounds = { "sounds/footstep.wav", "sounds/footstep2.wav" }
 local nextStep = 1
+-- The turn of the caught moment, counted in fixed steps (game time, not frames or the clock):
+-- 48 steps are 0.4 s, eased in and out.
+local turnSteps = 48
+local turn               -- { fromYaw, fromPitch, byYaw, toPitch, step } while the head turns
+
+-- An angle brought into (-180, 180].
+local function wrap(degrees)
+  degrees = degrees % 360
+  if degrees > 180 then degrees = degrees - 360 end
+  return degrees
+end
+
+local function faceTowards(x, y, z)
+  local head = parent:getChildren()[0]
+  if not head then return end
+  local hx, hy, hz = head:getWorldPos()
+  local dx, dy, dz = x - hx, y - hy, z - hz
+  local flat = math.sqrt(dx * dx + dz * dz)
+  -- A point right above or below the head has no direction to turn to: the yaw stays.
+  local toYaw = flat > 1e-4 and math.deg(math.atan(dx, dz)) or yaw
+  -- A positive pitch looks down.
+  local toPitch = math.max(-80, math.min(80, math.deg(math.atan(-dy, flat))))
+  turn = { fromYaw = yaw, fromPitch = pitch, byYaw = wrap(toYaw - yaw), toPitch = toPitch, step = 0 }
+end
 
 function onmessage(message)
-  if message == "play" then playing, settle = true, true end
+  if message == "play" then playing, settle, turn = true, true, nil end
   if message == "stop" then playing = false end
+  local x, y, z = string.match(message, "^face (%S+) (%S+) (%S+)$")
+  if x and tonumber(x) and tonumber(y) and tonumber(z) then
+    playing = false
+    faceTowards(tonumber(x), tonumber(y), tonumber(z))
+  end
 end
 
 local function findHead()
@@ -38,6 +69,13 @@ function update()
 end
 
 function fixedupdate()
+  if turn then
+    turn.step = math.min(turnSteps, turn.step + 1)
+    local t = turn.step / turnSteps
+    local eased = t * t * (3 - 2 * t)
+    yaw = turn.fromYaw + turn.byYaw * eased
+    pitch = turn.fromPitch + (turn.toPitch - turn.fromPitch) * eased
+  end
   if not playing then return end
   local forward, side = 0, 0
   if keys.pressed(keys.W) then forward = forward + 1 end
