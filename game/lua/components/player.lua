@@ -1,8 +1,8 @@
 -- The player: walks with WASD relative to where the head looks, looks with the locked mouse.
 -- The body never turns (its capsule cannot); the head carries yaw and pitch. The game script
 -- says when the player may act ("play") and when not ("stop"), and when a mannequin has caught the
--- player: "face <x> <y> <z>" turns the head to that world point over `turnSteps` fixed steps, while
--- the mouse and the keys are ignored.
+-- player: "face <x> <y> <z>" turns the head to that world point over `turnSteps` fixed steps and
+-- draws it back by `recoil` metres (the body stays), while the mouse and the keys are ignored.
 
 local sensitivity = 0.15 -- degrees per pixel
 local force = 14         -- walking force; against the capsule's damping about 2.2 m/s
@@ -16,7 +16,10 @@ local nextStep = 1
 -- The turn of the caught moment, counted in fixed steps (game time, not frames or the clock):
 -- 48 steps are 0.4 s, eased in and out.
 local turnSteps = 48
-local turn               -- { fromYaw, fromPitch, byYaw, toPitch, step } while the head turns
+local turn               -- while the head turns: where from, by how much, and the step
+-- The head shrinks back from what caught it, so that a mannequin reaching out at arm's length is
+-- seen rather than cut by the view; less than the body's radius, so it never passes a wall.
+local recoil = 0.3
 
 -- An angle brought into (-180, 180].
 local function wrap(degrees)
@@ -25,9 +28,15 @@ local function wrap(degrees)
   return degrees
 end
 
+local function findHead()
+  if head then return head end
+  local children = parent:getChildren()
+  if children[0] then head = children[0] end
+  return head
+end
+
 local function faceTowards(x, y, z)
-  local head = parent:getChildren()[0]
-  if not head then return end
+  if not findHead() then return end
   local hx, hy, hz = head:getWorldPos()
   local dx, dy, dz = x - hx, y - hy, z - hz
   local flat = math.sqrt(dx * dx + dz * dz)
@@ -35,7 +44,12 @@ local function faceTowards(x, y, z)
   local toYaw = flat > 1e-4 and math.deg(math.atan(dx, dz)) or yaw
   -- A positive pitch looks down.
   local toPitch = math.max(-80, math.min(80, math.deg(math.atan(-dy, flat))))
-  turn = { fromYaw = yaw, fromPitch = pitch, byYaw = wrap(toYaw - yaw), toPitch = toPitch, step = 0 }
+  local backX, backZ = 0, 0
+  if flat > 1e-4 then backX, backZ = -dx / flat * recoil, -dz / flat * recoil end
+  -- The body never turns, so its local axes are the world's.
+  local atX, atY, atZ = head:getPos()
+  turn = { fromYaw = yaw, fromPitch = pitch, byYaw = wrap(toYaw - yaw), toPitch = toPitch,
+           atX = atX, atY = atY, atZ = atZ, backX = backX, backZ = backZ, step = 0 }
 end
 
 function onmessage(message)
@@ -46,13 +60,6 @@ function onmessage(message)
     playing = false
     faceTowards(tonumber(x), tonumber(y), tonumber(z))
   end
-end
-
-local function findHead()
-  if head then return head end
-  local children = parent:getChildren()
-  if children[0] then head = children[0] end
-  return head
 end
 
 function update()
@@ -75,6 +82,7 @@ function fixedupdate()
     local eased = t * t * (3 - 2 * t)
     yaw = turn.fromYaw + turn.byYaw * eased
     pitch = turn.fromPitch + (turn.toPitch - turn.fromPitch) * eased
+    if findHead() then head:setPos(turn.atX + turn.backX * eased, turn.atY, turn.atZ + turn.backZ * eased) end
   end
   if not playing then return end
   local forward, side = 0, 0
