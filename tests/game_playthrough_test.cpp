@@ -3,8 +3,9 @@
 // (turn the back on them) loses, and the win route wins as well when the game draws many times
 // faster (a small window). The game's reports show that nothing moves before the start key or
 // while paused, the mannequins hunt once it is pressed, R plays again, and the screenshots show a
-// lit scene. When a mannequin catches the player, the view turns to it while nothing moves, and
-// the lose route's last screenshot shows it lit in the middle of the view.
+// lit scene. When a mannequin catches the player, the view turns to it while nothing moves, a
+// sting sounds (recorded through OpenAL Soft's wave-file backend), and the lose route's last
+// screenshot shows the mannequin lit in the middle of the view.
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "GameFolder.h"
+#include "audio_recording.h"
 
 namespace fs = std::filesystem;
 
@@ -192,11 +194,13 @@ struct Play {
 };
 
 // Runs the autopilot on its own X server; its output stays in `out` when the test fails.
-Play play(const std::string& route, const fs::path& gameFolder, const std::string& name, const std::string& extra = "") {
+// `env` is given to env(1) for the autopilot and the engine it starts ("-u NAME", "NAME=value").
+Play play(const std::string& route, const fs::path& gameFolder, const std::string& name, const std::string& extra = "",
+          const std::string& env = "") {
     Play p;
     p.out = fs::temp_directory_path() / ("orv-autopilot-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(p.out);
-    std::string command = "env -u DISPLAY '" + orv::test::sourceDir() + "/scripts/with-display.sh' '" + ORV_AUTOPILOT +
+    std::string command = "env -u DISPLAY " + env + " '" + orv::test::sourceDir() + "/scripts/with-display.sh' '" + ORV_AUTOPILOT +
                           "' --route " + route + " " + extra + " '" + ORV_BINARY + "' '" + gameFolder.string() + "' '" + p.out.string() +
                           "' > '" + p.out.string() + ".txt' 2>&1";
     int status = std::system(command.c_str());
@@ -270,9 +274,31 @@ TEST(GamePlaythrough, WinRouteWatchesTheMannequinsAndReachesTheExit) {
     cleanUp(p, HasFailure());
 }
 
+// The lose route, its sound recorded by OpenAL Soft's wave-file backend as it plays.
 TEST(GamePlaythrough, LoseRouteTurnsItsBackAndIsCaught) {
-    Play p = play("lose", fs::path(orv::test::sourceDir()) / "game", "lose");
+    fs::path sound = fs::temp_directory_path() / ("orv-lose-sound-" + std::to_string(::getpid()));
+    fs::create_directories(sound);
+    std::ofstream(sound / "alsoft.conf") << "[general]\ndrivers = wave\nsample-type = int16\n[wave]\nfile = "
+                                         << (sound / "mix.wav").string() << "\n";
+    Play p = play("lose", fs::path(orv::test::sourceDir()) / "game", "lose", "",
+                  "-u ALSOFT_DRIVERS ALSOFT_CONF='" + (sound / "alsoft.conf").string() + "'");
     expectOutcome(p, "lost", "won");
+    // The catch sounds its sting: the music stops, and for 0.5 to 1 s the mix is dominated by
+    // high, clashing tones (several thousand zero crossings a second), which nothing else in the
+    // round has: the drone, the steps and the mannequin's scrape are low, the lose sound's noise
+    // hit is short.
+    orv::test::Recording mix = orv::test::readWav((sound / "mix.wav").string());
+    ASSERT_GT(mix.seconds(), 2.0) << "no recording";
+    double longest = 0, run = 0, before = 0;
+    for (double t = 0; t + 0.02 <= mix.seconds(); t += 0.02) {
+        bool high = mix.rmsBoth(t, t + 0.02) > 0.01 && mix.crossingRate(t, t + 0.02) > 2000;
+        run = high ? run + 0.02 : 0;
+        if (run > longest) longest = run, before = t + 0.02 - run;
+    }
+    EXPECT_GT(longest, 0.5) << "no sting at the catch";
+    EXPECT_LT(longest, 1.0);
+    EXPECT_GT(mix.rmsBoth(0, before), 0.01) << "the round before the catch is heard";
+    if (!HasFailure()) fs::remove_all(sound);
     // The last screenshot, on the end screen, shows the mannequin lit in the middle of the view;
     // the one taken with the back turned to the mannequins, from the same spot, shows little of it.
     fs::path end = shotNamed(p.out, "end"), turned = shotNamed(p.out, "back-turned");
