@@ -130,7 +130,6 @@ end
 
 local function finish(message, sound, line)
   if state ~= "playing" then return end
-  state = "ended"
   time.settimescale(0)
   local player = find("Player")
   if player then player:sendMessage("stop") end
@@ -175,7 +174,7 @@ local function caught()
   -- leaves from the hand instead (the torch's back end) and falls on the mannequin's front.
   local beam = find("Beam")
   if beam then
-    beam:setActive(true)
+    if not beam:isActive() then beam:setActive(true) end
     beam:setPos(0, 0, -0.4)
   end
   audio.stop()
