@@ -45,6 +45,7 @@ bool hasLine(const std::string& log, const std::string& line) {
 
 // One "[pilot]" report: state, player and mannequin places.
 struct Report {
+    long step = 0;  // fixed steps since the game script started
     std::string state;
     double x = 0, z = 0;
     double fx = 0, fz = 0;           // the view's horizontal direction
@@ -60,8 +61,7 @@ std::vector<Report> reports(const std::string& log) {
         Report r;
         char state[32] = {0};
         int used = 0;
-        long step = 0;
-        if (std::sscanf(line.c_str(), "[pilot] step=%ld state=%31s pos=%lf,%lf look=%lf,%lf mannequins=%n", &step, state,
+        if (std::sscanf(line.c_str(), "[pilot] step=%ld state=%31s pos=%lf,%lf look=%lf,%lf mannequins=%n", &r.step, state,
                         &r.x, &r.z, &r.fx, &r.fz, &used) != 6 || used == 0)
             continue;
         r.state = state;
@@ -119,8 +119,9 @@ fs::path shotNamed(const fs::path& folder, const std::string& name) {
     return {};
 }
 
-// Every caught moment in the reports: from the touch to the end screen nothing moves but the
-// view, which ends facing the nearest mannequin (the one that caught the player) and stays so.
+// Every caught moment in the reports: from the touch to the end screen, 120 fixed steps later,
+// nothing moves but the view, which ends facing the nearest mannequin (the one that caught the
+// player) and stays so.
 // Counts the moments into `moments`.
 void checkCaughtMoments(const std::vector<Report>& all, int& moments) {
     moments = 0;
@@ -133,6 +134,10 @@ void checkCaughtMoments(const std::vector<Report>& all, int& moments) {
         ASSERT_LT(end, all.size()) << "no end screen after the caught moment";
         EXPECT_EQ(all[end].state, "ended");
         const Report& first = all[i];
+        // The moment lasts 1 s of game time, 120 fixed steps, at any frame rate. A report comes at
+        // the end of the frame of each change of state, and a frame runs at most 24 fixed steps
+        // (its time is capped at 0.2 s), so the reports' steps may differ by up to 23 more or less.
+        EXPECT_NEAR(all[end].step - first.step, 120, 23) << "the caught moment's length in fixed steps";
         ASSERT_GE(first.mannequins.size(), 2u);
         for (std::size_t j = i; j <= end; ++j) {
             EXPECT_NEAR(all[j].x, first.x, 0.02) << "the player moved while caught";
