@@ -310,7 +310,9 @@ TEST(GamePlaythrough, LoseRouteTurnsItsBackAndIsCaught) {
     ASSERT_FALSE(end.empty()) << p.journal;
     ASSERT_FALSE(turned.empty()) << p.journal;
     double caught = mannequinShare(end), away = mannequinShare(turned);
-    EXPECT_GT(caught, 0.03) << end;
+    // Measured: 0.04 to 0.23 of the middle caught (a crouching, thin-limbed pose covers least),
+    // under 0.003 with the back turned.
+    EXPECT_GT(caught, 0.02) << end;
     EXPECT_GT(caught, 10 * away) << end << " against " << turned;
     std::cout << "[ measure  ] mannequin share " << caught << " caught, " << away << " back turned" << std::endl;
     cleanUp(p, HasFailure());
