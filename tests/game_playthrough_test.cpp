@@ -3,7 +3,9 @@
 // (turn the back on them) loses, and the win route wins as well when the game draws many times
 // faster (a small window). The game's reports show that nothing moves before the start key or
 // while paused, the mannequins hunt once it is pressed, R plays again, and the screenshots show a
-// lit scene.
+// lit scene. When a mannequin catches the player, the view turns to it while nothing moves, a
+// sting sounds (recorded through OpenAL Soft's wave-file backend), and the lose route's last
+// screenshot shows the mannequin lit in the middle of the view.
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
@@ -14,11 +16,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameFolder.h"
+#include "audio_recording.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +45,10 @@ bool hasLine(const std::string& log, const std::string& line) {
 
 // One "[pilot]" report: state, player and mannequin places.
 struct Report {
+    long step = 0;  // fixed steps since the game script started
     std::string state;
     double x = 0, z = 0;
+    double fx = 0, fz = 0;           // the view's horizontal direction
     std::vector<double> mannequins;  // x, z pairs
 };
 
@@ -55,10 +61,8 @@ std::vector<Report> reports(const std::string& log) {
         Report r;
         char state[32] = {0};
         int used = 0;
-        long step = 0;
-        double fx = 0, fz = 0;
-        if (std::sscanf(line.c_str(), "[pilot] step=%ld state=%31s pos=%lf,%lf look=%lf,%lf mannequins=%n", &step, state,
-                        &r.x, &r.z, &fx, &fz, &used) != 6 || used == 0)
+        if (std::sscanf(line.c_str(), "[pilot] step=%ld state=%31s pos=%lf,%lf look=%lf,%lf mannequins=%n", &r.step, state,
+                        &r.x, &r.z, &r.fx, &r.fz, &used) != 6 || used == 0)
             continue;
         r.state = state;
         std::istringstream places(line.substr(static_cast<std::size_t>(used)));
@@ -86,6 +90,81 @@ double meanBrightness(const fs::path& png) {
             sum += (c.r + c.g + c.b) / 3.0;
         }
     return sum / ((size.x / 4) * (size.y / 4));
+}
+
+// The share of the middle of a screenshot (the middle half across, the middle 80 % down) that
+// shows lit mannequin plastic: pale and warm (red well above blue), which neither the end texts
+// (white with a blue outline), the dim walls and floors nor the green marks are.
+double mannequinShare(const fs::path& png) {
+    sf::Image image;
+    if (!image.loadFromFile(png.string())) return -1;
+    auto size = image.getSize();
+    int lit = 0, all = 0;
+    for (unsigned y = size.y / 10; y < size.y * 9 / 10; y += 2)
+        for (unsigned x = size.x / 4; x < size.x * 3 / 4; x += 2) {
+            sf::Color c = image.getPixel(x, y);
+            ++all;
+            if ((c.r + c.g + c.b) / 3 > 115 && c.r >= c.b + 15 && c.g >= c.b) ++lit;
+        }
+    return all > 0 ? double(lit) / all : 0;
+}
+
+// The screenshot whose name ends in "-<name>.png".
+fs::path shotNamed(const fs::path& folder, const std::string& name) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string file = entry.path().filename().string();
+        std::string tail = "-" + name + ".png";
+        if (file.size() > tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0) return entry.path();
+    }
+    return {};
+}
+
+// Every caught moment in the reports: from the touch to the end screen, 120 fixed steps later,
+// nothing moves but the view, which ends facing the nearest mannequin (the one that caught the
+// player) and stays so.
+// Counts the moments into `moments`.
+void checkCaughtMoments(const std::vector<Report>& all, int& moments) {
+    moments = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].state != "caught" || (i > 0 && all[i - 1].state == "caught")) continue;
+        ++moments;
+        EXPECT_EQ(all[i - 1].state, "playing") << "the moment follows play";
+        std::size_t end = i;
+        while (end < all.size() && all[end].state == "caught") ++end;
+        ASSERT_LT(end, all.size()) << "no end screen after the caught moment";
+        EXPECT_EQ(all[end].state, "ended");
+        const Report& first = all[i];
+        // The moment lasts 1 s of game time, 120 fixed steps, at any frame rate. A report comes at
+        // the end of the frame of each change of state, and a frame runs at most 24 fixed steps
+        // (its time is capped at 0.2 s), so the reports' steps may differ by up to 23 more or less.
+        EXPECT_NEAR(all[end].step - first.step, 120, 23) << "the caught moment's length in fixed steps";
+        ASSERT_GE(first.mannequins.size(), 2u);
+        for (std::size_t j = i; j <= end; ++j) {
+            EXPECT_NEAR(all[j].x, first.x, 0.02) << "the player moved while caught";
+            EXPECT_NEAR(all[j].z, first.z, 0.02) << "the player moved while caught";
+            ASSERT_EQ(all[j].mannequins.size(), first.mannequins.size());
+            for (std::size_t k = 0; k < first.mannequins.size(); ++k)
+                EXPECT_NEAR(all[j].mannequins[k], first.mannequins[k], 0.02) << "a mannequin moved after the catch";
+        }
+        double nearest = 1e9, mx = 0, mz = 0;
+        for (std::size_t k = 0; k + 1 < first.mannequins.size(); k += 2) {
+            double d = std::hypot(first.mannequins[k] - first.x, first.mannequins[k + 1] - first.z);
+            if (d < nearest) nearest = d, mx = first.mannequins[k], mz = first.mannequins[k + 1];
+        }
+        EXPECT_LT(nearest, 1.5) << "the catching mannequin touches the player";
+        const double towards = std::atan2(mx - first.x, mz - first.z);
+        for (const Report* r : {&all[end - 1], &all[end]}) {
+            double off = std::remainder(std::atan2(r->fx, r->fz) - towards, 2 * M_PI) * 180 / M_PI;
+            EXPECT_LT(std::fabs(off), 5.0) << "the view faces the mannequin when the end text shows (state " << r->state
+                                           << ")";
+        }
+    }
+}
+
+int caughtMoments(const std::vector<Report>& all) {
+    int moments = 0;
+    checkCaughtMoments(all, moments);
+    return moments;
 }
 
 // A game folder that is the game's own except for its settings: the window's size.
@@ -120,11 +199,13 @@ struct Play {
 };
 
 // Runs the autopilot on its own X server; its output stays in `out` when the test fails.
-Play play(const std::string& route, const fs::path& gameFolder, const std::string& name, const std::string& extra = "") {
+// `env` is given to env(1) for the autopilot and the engine it starts ("-u NAME", "NAME=value").
+Play play(const std::string& route, const fs::path& gameFolder, const std::string& name, const std::string& extra = "",
+          const std::string& env = "") {
     Play p;
     p.out = fs::temp_directory_path() / ("orv-autopilot-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(p.out);
-    std::string command = "env -u DISPLAY '" + orv::test::sourceDir() + "/scripts/with-display.sh' '" + ORV_AUTOPILOT +
+    std::string command = "env -u DISPLAY " + env + " '" + orv::test::sourceDir() + "/scripts/with-display.sh' '" + ORV_AUTOPILOT +
                           "' --route " + route + " " + extra + " '" + ORV_BINARY + "' '" + gameFolder.string() + "' '" + p.out.string() +
                           "' > '" + p.out.string() + ".txt' 2>&1";
     int status = std::system(command.c_str());
@@ -177,6 +258,9 @@ void expectOutcome(const Play& p, const std::string& outcome, const std::string&
                                              last.mannequins[i + 1] - title.front().mannequins[i + 1]));
     if (outcome == "lost") {
         EXPECT_GT(hunted, 2.0) << "a mannequin hunts the player once the game has started";
+        EXPECT_EQ(caughtMoments(all), 1) << p.journal;
+    } else {
+        EXPECT_EQ(caughtMoments(all), 0) << p.journal;
     }
 
     // Every screenshot shows a lit scene, not a black or empty frame.
@@ -195,9 +279,42 @@ TEST(GamePlaythrough, WinRouteWatchesTheMannequinsAndReachesTheExit) {
     cleanUp(p, HasFailure());
 }
 
+// The lose route, its sound recorded by OpenAL Soft's wave-file backend as it plays.
 TEST(GamePlaythrough, LoseRouteTurnsItsBackAndIsCaught) {
-    Play p = play("lose", fs::path(orv::test::sourceDir()) / "game", "lose");
+    fs::path sound = fs::temp_directory_path() / ("orv-lose-sound-" + std::to_string(::getpid()));
+    fs::create_directories(sound);
+    std::ofstream(sound / "alsoft.conf") << "[general]\ndrivers = wave\nsample-type = int16\n[wave]\nfile = "
+                                         << (sound / "mix.wav").string() << "\n";
+    Play p = play("lose", fs::path(orv::test::sourceDir()) / "game", "lose", "",
+                  "-u ALSOFT_DRIVERS ALSOFT_CONF='" + (sound / "alsoft.conf").string() + "'");
     expectOutcome(p, "lost", "won");
+    // The catch sounds its sting: the music stops, and for 0.5 to 1 s the mix is dominated by
+    // high, clashing tones (several thousand zero crossings a second), which nothing else in the
+    // round has: the drone, the steps and the mannequin's scrape are low, the lose sound's noise
+    // hit is short.
+    orv::test::Recording mix = orv::test::readWav((sound / "mix.wav").string());
+    ASSERT_GT(mix.seconds(), 2.0) << "no recording";
+    double longest = 0, run = 0, before = 0;
+    for (double t = 0; t + 0.02 <= mix.seconds(); t += 0.02) {
+        bool high = mix.rmsBoth(t, t + 0.02) > 0.01 && mix.crossingRate(t, t + 0.02) > 2000;
+        run = high ? run + 0.02 : 0;
+        if (run > longest) longest = run, before = t + 0.02 - run;
+    }
+    EXPECT_GT(longest, 0.5) << "no sting at the catch";
+    EXPECT_LT(longest, 1.0);
+    EXPECT_GT(mix.rmsBoth(0, before), 0.01) << "the round before the catch is heard";
+    if (!HasFailure()) fs::remove_all(sound);
+    // The last screenshot, on the end screen, shows the mannequin lit in the middle of the view;
+    // the one taken with the back turned to the mannequins, from the same spot, shows little of it.
+    fs::path end = shotNamed(p.out, "end"), turned = shotNamed(p.out, "back-turned");
+    ASSERT_FALSE(end.empty()) << p.journal;
+    ASSERT_FALSE(turned.empty()) << p.journal;
+    double caught = mannequinShare(end), away = mannequinShare(turned);
+    // Measured: 0.04 to 0.23 of the middle caught (a crouching, thin-limbed pose covers least),
+    // under 0.003 with the back turned.
+    EXPECT_GT(caught, 0.02) << end;
+    EXPECT_GT(caught, 10 * away) << end << " against " << turned;
+    std::cout << "[ measure  ] mannequin share " << caught << " caught, " << away << " back turned" << std::endl;
     cleanUp(p, HasFailure());
 }
 
@@ -245,6 +362,8 @@ TEST(GamePlaythrough, PausesOnEscAndPlaysAgainOnR) {
         previous = r.state;
     }
     ASSERT_EQ(firstPlaying.size(), 2u);
+    // Each loss has its caught moment, at this high frame rate as well.
+    EXPECT_EQ(caughtMoments(all), 2);
     EXPECT_NEAR(firstPlaying[1].x, firstPlaying[0].x, 0.05);
     EXPECT_NEAR(firstPlaying[1].z, firstPlaying[0].z, 0.05);
     ASSERT_EQ(firstPlaying[1].mannequins.size(), firstPlaying[0].mannequins.size());

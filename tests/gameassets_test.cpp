@@ -210,7 +210,7 @@ TEST(GameAssets, EverySoundIsA16BitPcmWav) {
         }
     }
     for (const char* name : {"error.wav", "footstep.wav", "mannequin_scrape.wav", "ambient_drone.wav", "win.wav",
-                             "lose.wav", "click.wav"})
+                             "lose.wav", "caught.wav", "click.wav"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

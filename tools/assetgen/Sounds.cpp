@@ -218,6 +218,39 @@ Signal loseSting() {
     return s;
 }
 
+// Being caught: a shrieking stab of high, clashing strings (minor seconds a tritone apart, bending
+// up a little) over a low thud, cut off within 0.8 s.
+Signal caughtSting() {
+    Rng rng(0xCA06);
+    const float seconds = 0.8f;
+    const size_t n = samplesFor(seconds);
+    Signal s(n, 0.f);
+    const float cluster[] = {880.f, 932.3f, 1244.5f, 1318.5f};
+    for (float hz : cluster) {
+        double phase = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / float(kSampleRate);
+            float f = hz * (1.f + 0.06f * t / seconds) * (1.f + 0.004f * std::sin(2.f * kPi * 7.f * t));
+            phase += double(f) / kSampleRate;
+            float saw = float(2.0 * (phase - std::floor(phase)) - 1.0);
+            s[i] += 0.25f * saw;
+        }
+    }
+    bandPass(s, 1500.f, 1.5f);
+    envelope(s, 0.006f, 0.35f);
+    normalise(s, 1.f);
+    Signal thud = whiteNoise(samplesFor(0.3f), rng);
+    lowPass(thud, 160.f);
+    lowPass(thud, 160.f);
+    envelope(thud, 0.002f, 0.06f);
+    normalise(thud, 1.f);
+    addInto(s, thud, 0, 0.8f);
+    s.resize(n);
+    fadeEnds(s, 0.01f);
+    normalise(s, 0.85f);
+    return s;
+}
+
 // The flashlight switch: two short mechanical clicks.
 Signal click() {
     Rng rng(0xC11C);
@@ -248,6 +281,7 @@ void makeSounds(const std::string& root) {
     save(root, "ambient_drone.wav", left, &right);
     save(root, "win.wav", winSting());
     save(root, "lose.wav", loseSting());
+    save(root, "caught.wav", caughtSting());
     save(root, "click.wav", click());
 }
 

@@ -8,7 +8,9 @@
 // Usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] [--no-screenshots] <orv binary> <game folder>
 //        <output folder>
 //   --route win (the default): watch the mannequins while walking to the exit.
-//   --route lose: turn the back to the mannequins and stand still until one catches the player.
+//   --route lose: turn the back to the mannequins and stand still until one catches the player;
+//     the game then turns the view to that mannequin (state "caught") before its end screen, so
+//     the last screenshot, taken on the end screen, shows it.
 //   --rounds N: play the route N times, pressing R on the end screen between rounds.
 //   --pause-once: early in the first round press Esc, then click back into the window.
 //   --no-screenshots: take none (reading the window back slows the frame it meets, so frame-time

@@ -1,11 +1,17 @@
 -- The game's rules and screens. States: "title" (the start screen; the hunt waits for a key),
--- "playing", "paused" (Esc or the window lost the focus; a click goes on) and "ended" (won or
--- lost; R plays again, Esc quits). With a gamepad, start begins, pauses and goes on, and on the
--- end screen start plays again and back quits.
+-- "playing", "paused" (Esc or the window lost the focus; a click goes on), "caught" (the moment a
+-- mannequin catches the player, below) and "ended" (won or lost; R plays again, Esc quits). With a
+-- gamepad, start begins, pauses and goes on, and on the end screen start plays again and back quits.
 --
--- While nothing may move (title, paused, ended) the time scale is 0: physics, and with it the
--- player and the mannequins, stand still. While playing the pointer is hidden and held in the
+-- While nothing may move (title, paused, caught, ended) the time scale is 0: physics, and with it
+-- the player and the mannequins, stand still. While playing the pointer is hidden and held in the
 -- window; on every other screen it is free.
+--
+-- The caught moment: the game is lost at the touch ("[game] lost" is printed then), but before the
+-- end screen the player's controls stop, the view turns to the mannequin that caught it (0.4 s),
+-- the flashlight comes on and a sting plays; the end text follows `caughtSteps` fixed steps after
+-- the touch. It is counted in fixed steps, which run at 120 per second of game time whatever the
+-- frame rate (the time scale, 0 here, does not slow them).
 --
 -- Console lines: "[game] waiting for a key", "[game] started", "[game] won", "[game] lost",
 -- "[game] over" (quitting), "[stats] ..." (frame times and the render scale), and every 6 fixed steps a report for
@@ -26,6 +32,8 @@ local rebuildDue = false
 local frameTimes = {}
 local playSteps = 0
 local playTime = 0
+local caughtSteps = 120  -- 1 s from the touch to the end text: the turn, then a held look
+local caughtFor = 0      -- fixed steps since the touch
 
 local function find(name)
   return gameObject.find(name)
@@ -113,18 +121,66 @@ local function resume()
   if player then player:sendMessage("play") end
 end
 
-local function finish(message, sound, line)
-  if state ~= "playing" then return end
+local function endScreen(message, sound)
   state = "ended"
-  time.settimescale(0)
   holdPointer(false)
-  local player = find("Player")
-  if player then player:sendMessage("stop") end
   centred(message, 50, -30)
   centred("R: play again      Esc: quit", 24, 40)
-  audio.stop()
   audio.play(sound)
+end
+
+local function finish(message, sound, line)
+  if state ~= "playing" then return end
+  time.settimescale(0)
+  local player = find("Player")
+  if player then player:sendMessage("stop") end
+  audio.stop()
+  endScreen(message, sound)
   print(line)
+  statistics()
+end
+
+-- The mannequin that touched the player: the nearest one (their colliders touch).
+local function catcher(player)
+  local px, _, pz = player:getWorldPos()
+  local nearest, distance
+  for _, name in ipairs(level.mannequins) do
+    local m = find(name)
+    if m then
+      local x, _, z = m:getWorldPos()
+      local d = (x - px) ^ 2 + (z - pz) ^ 2
+      if not distance or d < distance then nearest, distance = m, d end
+    end
+  end
+  return nearest
+end
+
+local function caught()
+  if state ~= "playing" then return end
+  state = "caught"
+  caughtFor = 0
+  -- Everything stands still (the mannequin does not come closer) and the keys and the mouse no
+  -- longer steer.
+  time.settimescale(0)
+  local player = find("Player")
+  local mannequin = player and catcher(player)
+  if player then player:sendMessage("stop") end
+  if player and mannequin then
+    -- Its chest (its object stands 0.9 above the floor; a standing pose is 1.8 tall): the view
+    -- then holds it from the head down to the knees, also in a crouching or reaching pose.
+    local x, y, z = mannequin:getWorldPos()
+    player:sendMessage(string.format("face %.3f %.3f %.3f", x, y + 0.35, z))
+  end
+  -- The flashlight comes on. This close, the torch's head reaches into the mannequin, so its light
+  -- leaves from the hand instead (the torch's back end) and falls on the mannequin's front.
+  local beam = find("Beam")
+  if beam then
+    if not beam:isActive() then beam:setActive(true) end
+    beam:setPos(0, 0, -0.4)
+  end
+  audio.stop()
+  audio.play("sounds/caught.wav")
+  print("[game] lost")
   statistics()
 end
 
@@ -147,7 +203,7 @@ end
 
 function onmessage(message)
   if message == "win" then finish("You found the way out.", "sounds/win.wav", "[game] won") end
-  if message == "lose" then finish("It caught you.", "sounds/lose.wav", "[game] lost") end
+  if message == "lose" then caught() end
 end
 
 -- Whether the gamepad button went down on the first connected pad.
@@ -166,6 +222,11 @@ function fixedupdate()
     if keys.down(keys.Escape) or padDown("start") or not util.hasFocus() then pause() end
   elseif state == "paused" then
     if util.hasFocus() and (mouse.buttonDown(0) or padDown("start")) then resume() end
+  elseif state == "caught" then
+    -- Keys and buttons are ignored, and the moment plays on when the window loses the focus:
+    -- nothing moves but the view, and the end screen that follows frees the pointer anyway.
+    caughtFor = caughtFor + 1
+    if caughtFor >= caughtSteps then endScreen("It caught you.", "sounds/lose.wav") end
   elseif state == "ended" then
     if keys.down(keys.R) or padDown("start") then
       restart()
