@@ -75,9 +75,9 @@ function update()
   end
   local pad = gamepad.first()
   if playing and pad then
-    local turn = stickTurn * time.deltaTime()
-    yaw = yaw - gamepad.axis(pad, "rightx") * turn
-    pitch = math.max(-80, math.min(80, pitch + gamepad.axis(pad, "righty") * turn))
+    local degrees = stickTurn * time.deltaTime()
+    yaw = yaw - gamepad.axis(pad, "rightx") * degrees
+    pitch = math.max(-80, math.min(80, pitch + gamepad.axis(pad, "righty") * degrees))
   end
   head:setRotation(0, 1, 0, yaw)
   head:rotate(1, 0, 0, pitch)
