@@ -216,13 +216,16 @@ TEST(Bundle, TakesTheVersionAndIconFromTheGame) {
     std::string ownIcon = icon;
     ownIcon[ownIcon.size() / 2] ^= 0x55;  // still a PNG signature, other bytes
     std::ofstream(game / "icon.png", std::ios::binary) << ownIcon;
-    EngineRun second = runOrv(work.path(), "--bundle second x", work.path() + "/second", 300);
+    // Bundled into the folder that holds the game: the game is packed whole.
+    EngineRun second = runOrv(work.path(), "--bundle . x", work.path() + "/second", 300);
     ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
-    ASSERT_EQ(std::system(("dpkg-deb -x " + shellQuoted(work.path() + "/second/x-game_2.0.1_amd64.deb") + " " +
+    ASSERT_EQ(std::system(("dpkg-deb -x " + shellQuoted(work.path() + "/x-game_2.0.1_amd64.deb") + " " +
                            shellQuoted(work.path() + "/x2"))
                               .c_str()),
               0);
     EXPECT_EQ(readText(work.path() + "/x2/usr/share/pixmaps/x-game.png"), ownIcon);
+    EXPECT_TRUE(fs::is_regular_file(work.path() + "/x2/usr/share/games/x-game/lua/scene.lua"));
+    EXPECT_TRUE(fs::is_regular_file(work.path() + "/x2/usr/share/games/x-game/icon.png"));
 }
 
 TEST(Bundle, RefusesWhatIsNotAGameAndBadArguments) {

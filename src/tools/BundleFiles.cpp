@@ -70,9 +70,12 @@ bool isRecordingOrTrace(const std::string& path) {
 std::vector<BundledFile> selectGameFiles(const std::string& gameFolder, const std::string& excludedFolder) {
     Walk walk;
     std::error_code ec;
+    // Only an output folder inside the game matters: one beside it or above it (the game's
+    // parent folder) holds the game, which must not be left out.
     if (!excludedFolder.empty()) {
         walk.excluded = fs::weakly_canonical(excludedFolder, ec);
-        if (ec) walk.excluded.clear();
+        std::string game = fs::weakly_canonical(gameFolder, ec).string();
+        if (ec || walk.excluded.string().rfind(game + "/", 0) != 0) walk.excluded.clear();
     }
     walk.folder(gameFolder, "");
     std::sort(walk.files.begin(), walk.files.end(),
