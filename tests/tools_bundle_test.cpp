@@ -261,6 +261,22 @@ TEST(Bundle, RefusesWhatIsNotAGameAndBadArguments) {
         {"--bundle mygame mygame", "orv: cannot bundle into the game folder itself"},
         {"--bundle out badversion", "orv: the setting \"version\" (\"1.0 beta\") is not a package version"},
     };
+    // A missing tool: the Debian package that brings it is named, and nothing is written.
+    const fs::path tools = fs::path(work.path()) / "tools";
+    fs::create_directories(tools);
+    for (const char* program : {"timeout", "dpkg-deb", "dpkg-query", "tar", "gzip", "ldd"}) {
+        std::string path = capture(std::string("command -v ") + program);
+        fs::create_symlink(path.substr(0, path.find('\n')), tools / program);
+    }
+    EngineRun noShlibdeps = runOrv(work.path(), "--bundle out mygame", work.path() + "/notools", 30,
+                                   "PATH=" + shellQuoted(tools.string()));
+    EXPECT_EQ(noShlibdeps.exitCode, 1) << noShlibdeps.err;
+    EXPECT_NE(noShlibdeps.err.find("orv: cannot bundle: the program dpkg-shlibdeps is missing; install the Debian "
+                                   "package dpkg-dev"),
+              std::string::npos)
+        << noShlibdeps.err;
+    EXPECT_FALSE(fs::exists(fs::path(work.path()) / "out"));
+
     for (const Case& c : cases) {
         EngineRun result = runOrv(work.path(), c.args, work.path() + "/case");
         EXPECT_EQ(result.exitCode, kUsageError) << c.args << "\n" << result.err;
