@@ -95,7 +95,7 @@ bool copyEngine(const std::string& engine, const fs::path& to, std::string& erro
     std::error_code ec;
     fs::create_directories(to.parent_path(), ec);
     if (!findOnPath("strip").empty()) {
-        CommandResult stripped = runCommand({"strip", "--strip-unneeded", "-o", to.string(), engine});
+        CommandResult stripped = runExternal({"strip", "--strip-unneeded", "-o", to.string(), engine});
         if (stripped.exitCode == 0) {
             fs::permissions(to, fs::perms(0755), ec);
             return true;
@@ -112,7 +112,7 @@ bool computeDepends(const fs::path& engineCopy, const fs::path& scratch, std::st
         error = "cannot write " + control.string();
         return false;
     }
-    CommandResult result = runCommand({"dpkg-shlibdeps", "-O", "-e" + engineCopy.string()}, scratch.string());
+    CommandResult result = runExternal({"dpkg-shlibdeps", "-O", "-e" + engineCopy.string()}, scratch.string());
     if (result.exitCode != 0) {
         error = commandFailure("dpkg-shlibdeps (the engine's library dependencies)", result);
         return false;
@@ -132,7 +132,7 @@ bool computeDepends(const fs::path& engineCopy, const fs::path& scratch, std::st
 // Library file name -> Debian package, for every library the engine loads (ldd), so the
 // archive's launcher can say what to install. Libraries no package owns are left out.
 std::vector<std::pair<std::string, std::string>> libraryPackages(const std::string& engine) {
-    CommandResult ldd = runCommand({"ldd", engine});
+    CommandResult ldd = runExternal({"ldd", engine});
     std::vector<std::pair<std::string, std::string>> libraries;  // name, path
     std::istringstream lines(ldd.out);
     for (std::string line; std::getline(lines, line);) {
@@ -153,7 +153,7 @@ std::vector<std::pair<std::string, std::string>> libraryPackages(const std::stri
         for (const std::string& path : variants(library.second)) query.push_back(path);
     std::map<std::string, std::string> owner;  // path -> package
     if (libraries.empty()) return {};
-    CommandResult found = runCommand(query);
+    CommandResult found = runExternal(query);
     std::istringstream owners(found.out);
     for (std::string line; std::getline(owners, line);) {
         size_t split = line.find(": /");
@@ -284,7 +284,7 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
     const std::string changelog = info.version.find('-') == std::string::npos ? "changelog" : "changelog.Debian";
     ok = ok && writeFile(doc / changelog, changelogFile(info, nowRfc2822()));
     if (!ok) return failed("cannot write the package's files in " + deb.string());
-    if (CommandResult gz = runCommand({"gzip", "-9n", "--", changelog}, doc.string()); gz.exitCode != 0)
+    if (CommandResult gz = runExternal({"gzip", "-9n", "--", changelog}, doc.string()); gz.exitCode != 0)
         return failed(commandFailure("gzip", gz));
 
     std::string depends;
@@ -295,7 +295,7 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
     fs::permissions(deb / "DEBIAN", fs::perms(0755), ec);
 
     const fs::path debFile = output / (info.package + "_" + info.version + "_amd64.deb");
-    CommandResult built = runCommand({"dpkg-deb", "--root-owner-group", "--build", deb.string(), debFile.string()});
+    CommandResult built = runExternal({"dpkg-deb", "--root-owner-group", "--build", deb.string(), debFile.string()});
     if (built.exitCode != 0) return failed(commandFailure("dpkg-deb (building " + debFile.string() + ")", built));
 
     // The archive's tree: <name>/<name> (the launcher), the engine and the game beside it.
@@ -310,7 +310,7 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
         return failed("cannot write the launcher in " + top.string());
     normalisePermissions(tar);
     const fs::path tarFile = output / (info.package + "-" + info.version + "-linux-x86_64.tar.gz");
-    CommandResult packed = runCommand({"tar", "--sort=name", "--owner=0", "--group=0", "--numeric-owner", "-czf",
+    CommandResult packed = runExternal({"tar", "--sort=name", "--owner=0", "--group=0", "--numeric-owner", "-czf",
                                        tarFile.string(), "-C", tar.string(), "--", info.package});
     if (packed.exitCode != 0) return failed(commandFailure("tar (writing " + tarFile.string() + ")", packed));
 

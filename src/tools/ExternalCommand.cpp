@@ -57,7 +57,7 @@ std::string findOnPath(const std::string& program) {
     return "";
 }
 
-CommandResult runCommand(const std::vector<std::string>& argv, const std::string& workingDir) {
+CommandResult runExternal(const std::vector<std::string>& argv, const std::string& workingDir) {
     CommandResult result;
     if (argv.empty()) return result;
     std::vector<char*> args;

@@ -15,7 +15,7 @@ struct CommandResult {
 
 // Runs argv[0] (looked up on PATH) with the arguments argv[1...] in `workingDir` ("" for the
 // current one). Standard input is /dev/null; standard output and error are captured.
-CommandResult runCommand(const std::vector<std::string>& argv, const std::string& workingDir = "");
+CommandResult runExternal(const std::vector<std::string>& argv, const std::string& workingDir = "");
 
 // The full path of a program found on PATH (as execvp would find it), "" when there is none.
 std::string findOnPath(const std::string& program);
