@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/Bundle.h"
 #include "tools/CommandLine.h"
 #include "tools/EditorFiles.h"
 #include "DisplayCheck.h"
@@ -56,6 +57,14 @@ int main(int argc, char** argv) {
     // Before any of them is opened: a trace written over the recording being replayed, or two
     // streams written into one file, would spoil it.
     if (std::string clash = orv::sameFileOptions(options); !clash.empty()) return usageError(clash);
+
+    if (!options.bundleFolder.empty()) {
+        orv::BundleOutcome bundled = orv::bundleGame(options.bundleFolder, options.gameFolder,
+                                                     orv::runningExecutable(argv[0]), std::cout);
+        if (bundled.kind == orv::BundleOutcome::Kind::UsageError) return usageError(bundled.message);
+        if (bundled.kind == orv::BundleOutcome::Kind::Failed) std::cerr << "orv: " << bundled.message << std::endl;
+        return bundled.kind == orv::BundleOutcome::Kind::Done ? 0 : 1;
+    }
 
     // The recording files are named relative to where orv was started, the game's own files
     // relative to the game folder, which becomes the working directory.

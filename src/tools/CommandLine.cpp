@@ -16,6 +16,8 @@ const char* usageText() {
            "  --new FOLDER     write a small game that runs as it is into FOLDER (new or empty) and exit\n"
            "  --editor-files   write the files editors read (Lua language server definitions, luacheck\n"
            "                   settings) into the game folder, replacing older ones, and exit\n"
+           "  --bundle OUTPUT_FOLDER\n"
+           "                   pack the game for players into OUTPUT_FOLDER (a .deb and a .tar.gz) and exit\n"
            "  --inspect        open the inspector at start (F1 then hides and shows it)\n"
            "  --watch          reload changed scripts, the scene, shaders, textures, meshes and sounds\n"
            "  --record FILE    write every frame's duration and sampled input to FILE\n"
@@ -85,6 +87,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             else cl.newGame = args[++i];
         } else if (arg == "--editor-files") {
             cl.editorFiles = true;
+        } else if (arg == "--bundle") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) fail("option --bundle needs an OUTPUT_FOLDER");
+            else cl.bundleFolder = args[++i];
         } else if (arg == "--inspect") {
             cl.inspect = true;
         } else if (arg == "--watch") {
@@ -120,6 +125,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (cl.editorFiles && (!cl.newGame.empty() || cl.inspect || cl.watch || !cl.recordFile.empty() ||
                            !cl.replayFile.empty() || cl.fast || !cl.profileFile.empty()))
         fail("--editor-files writes files into the game folder and exits: it takes no other options");
+    // --bundle packs the game folder beside it (or the current directory) and runs nothing.
+    if (!cl.bundleFolder.empty() && (!cl.newGame.empty() || cl.editorFiles || cl.inspect || cl.watch ||
+                                     !cl.recordFile.empty() || !cl.replayFile.empty() || cl.fast ||
+                                     !cl.profileFile.empty()))
+        fail("--bundle OUTPUT_FOLDER packs a game and exits: it takes no other options, only the game folder");
     return cl;
 }
 

@@ -9,6 +9,7 @@ struct CommandLine {
     bool help = false;
     std::string newGame;     // --new FOLDER: write a new game there and exit
     bool editorFiles = false; // --editor-files: write the editors' files into the game folder and exit
+    std::string bundleFolder;  // --bundle OUTPUT_FOLDER: pack the game for players there and exit
     std::string gameFolder;  // empty: the current directory
     bool inspect = false;    // open the inspector at start
     bool watch = false;      // reload changed component scripts

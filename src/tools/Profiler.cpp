@@ -173,6 +173,12 @@ void setInspecting(bool value) {
     updateOn();
 }
 
+std::string traceHead() {
+    return "{\"displayTimeUnit\":\"ms\",\"traceEvents\":[\n"
+           "{\"name\":\"process_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"orv\"}},\n"
+           "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"frame loop\"}}";
+}
+
 bool openTrace(const std::string& path, std::string& error) {
     trace.open(path, std::ios::binary | std::ios::trunc);
     if (!trace) {
@@ -182,10 +188,7 @@ bool openTrace(const std::string& path, std::string& error) {
     tracePath = path;
     traceEpoch = Clock::now();
     // Metadata first: viewers name the process and thread after them.
-    const std::string head =
-        "{\"displayTimeUnit\":\"ms\",\"traceEvents\":[\n"
-        "{\"name\":\"process_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"orv\"}},\n"
-        "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"frame loop\"}}";
+    const std::string head = traceHead();
     trace << head;
     traceBytes = head.size();
     tracing = true;

@@ -73,6 +73,8 @@ void endFrame();
 
 // The inspector asks for spans while it is shown.
 void setInspecting(bool inspecting);
+// The text every trace starts with (its metadata), by which `orv --bundle` knows a trace file.
+std::string traceHead();
 // Starts writing the trace (--profile FILE); false with a reason when the file cannot be written.
 bool openTrace(const std::string& path, std::string& error);
 // Writes the end of the trace and closes it (nothing when no trace is open).

@@ -1,0 +1,22 @@
+#pragma once
+// `orv --bundle OUTPUT_FOLDER [GAME_FOLDER]`: packs a finished game for players, as a Debian
+// package and as a .tar.gz that runs from wherever it is unpacked.
+#include <ostream>
+#include <string>
+
+namespace orv {
+
+struct BundleOutcome {
+    enum class Kind { Done, UsageError, Failed };
+    Kind kind = Kind::Done;
+    std::string message;  // the problem (without "orv: "), for UsageError and Failed
+};
+
+// Packs the game in `gameFolder` ("" for the current directory) with the engine binary `engine`
+// into `outputFolder` (created when missing; relative to the current directory). A folder that
+// is not a game is a usage error, as it is for a run. Progress and the files written go to `out`.
+// Changes the working directory to the game folder.
+BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gameFolder, const std::string& engine,
+                         std::ostream& out);
+
+}  // namespace orv

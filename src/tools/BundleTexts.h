@@ -1,0 +1,48 @@
+#pragma once
+// The texts `orv --bundle` writes beside the game: launchers, the desktop entry, the Debian
+// control file, copyright file and changelog. Every name passed in must already be valid (see
+// BundleNames.h): a package name, a version, and display texts made single lines.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orv {
+
+struct BundleInfo {
+    std::string package;   // valid Debian package name, also the launcher's and folders' name
+    std::string version;   // valid version
+    std::string title;     // the game's name for people (its window title), one line
+};
+
+// Inside the .tar.gz, beside the launcher <name>/<name>: the engine and the game folder. Their
+// names hold "_", which no package name can, so they never collide with the launcher's.
+inline constexpr const char* kArchiveEngineDir = "engine_files";
+inline constexpr const char* kArchiveGameDir = "game_files";
+
+// /usr/games/<name> of the Debian package: runs the installed engine on the installed game.
+std::string debianLauncher(const BundleInfo& info);
+
+// <name>/<name> of the .tar.gz: finds the engine and the game beside itself (from any working
+// directory, through links), and when the system lacks a library the engine needs, names it and
+// the Debian packages that hold it instead of starting. `libraryPackages` maps library file
+// names (as ldd prints them) to their packages.
+std::string archiveLauncher(const BundleInfo& info,
+                            const std::vector<std::pair<std::string, std::string>>& libraryPackages);
+
+// /usr/share/applications/<name>.desktop.
+std::string desktopEntry(const BundleInfo& info);
+
+// DEBIAN/control, with the Depends line computed from the engine's libraries.
+std::string controlFile(const BundleInfo& info, const std::string& depends, std::uintmax_t installedKiB);
+
+// /usr/share/doc/<name>/copyright in Debian's machine-readable format.
+std::string copyrightFile(const BundleInfo& info);
+
+// /usr/share/doc/<name>/changelog (gzipped by the caller).
+std::string changelogFile(const BundleInfo& info, const std::string& rfc2822Date);
+
+// The package's maintainer: the game's author is not known to the engine.
+inline constexpr const char* kBundleMaintainer = "Unknown author <unknown@example.com>";
+
+}  // namespace orv
