@@ -1,6 +1,6 @@
 // The first-game walkthrough (docs/walkthrough.md) as its reader follows it: `orv --new`, then
 // each step's files exactly as the page shows them, the game run after each step until it has
-// printed what the page says it prints. The last step's game ends by itself.
+// printed what the page says it prints. The last step that runs the game ends it by itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +82,12 @@ TEST(Walkthrough, EveryStepRunsAsWritten) {
     static const std::regex wholeFile(R"(^lua file=(\S+)$)");
     static const std::regex intoInit(R"(^lua add to init of (\S+)$)");
 
+    // The last step that runs the game ends it by itself; later steps only say what to do.
+    size_t lastRun = 0;
+    for (size_t i = 0; i < steps.size(); ++i)
+        for (const Block& block : steps[i].blocks)
+            if (block.info == "console") lastRun = i;
+
     bool made = false;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
@@ -110,7 +116,7 @@ TEST(Walkthrough, EveryStepRunsAsWritten) {
         ASSERT_TRUE(made);
         const std::string base = home.path() + "/step" + std::to_string(i + 1);
         EngineRun run;
-        if (i + 1 == steps.size()) {
+        if (i == lastRun) {
             // The last step's game ends itself.
             setWindowName(game.string(), "walkthrough-test");
             run = runProgram(ORV_BINARY, home.path(), "mygame", base, 90);

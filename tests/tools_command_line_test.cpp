@@ -145,7 +145,9 @@ TEST(CommandLine, TwoFileOptionsNamingOneFileAreRefusedAndTheFileIsLeftAlone) {
         EXPECT_NE(run.err.find("orv: " + c.message + " name the same file"), std::string::npos) << run.err;
         EXPECT_FALSE(openedWindow(run)) << run.out;
         EXPECT_EQ(readText(game.path() + "/" + c.file), before);
-        if (c.notMade != nullptr) EXPECT_FALSE(fs::exists(game.path() + "/" + c.notMade));
+        if (c.notMade != nullptr) {
+            EXPECT_FALSE(fs::exists(game.path() + "/" + c.notMade));
+        }
     }
     // Different files are taken as before.
     EngineRun run = runOrv(game.path(), "--replay link.rec --fast --profile trace.json", game.path() + "/different", 60);
