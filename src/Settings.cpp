@@ -28,7 +28,7 @@ constexpr SettingKey kKeys[] = {
 
 // Keys a settings file may leave out without a word: absent means the feature's default. Their
 // values are checked where they are used (RenderScale.cpp).
-constexpr const char* kOptionalKeys[] = {"renderScale", "minRenderScale", "targetFrameTime"};
+constexpr const char* kOptionalKeys[] = {"renderScale", "minRenderScale", "targetFrameTime", "upscaleFilter"};
 
 bool isIntegerKey(const std::string& key) {
     return key == "width" || key == "height" || key == "fov" || key == "fullscreen" || key == "vsync";
