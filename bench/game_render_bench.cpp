@@ -22,7 +22,13 @@
 // between the full-scale lit frame and the same view at 0.5 stretched bilinearly (ssim_bilinear),
 // at 0.5 with the sharp filter (ssim_filter), and at 0.6 stretched bilinearly (ssim_bilinear60).
 // With ORV_BENCH_SHOTS=<folder> the frames compared are also saved there as PNG (view, scale,
-// filter in the name), at 0.5 or at ORV_BENCH_SHOT_SCALE when that is set.
+// filter in the name), at 0.5 or at ORV_BENCH_SHOT_SCALE when that is set, from the rows without
+// anisotropic filtering (as the game draws on a software rasteriser).
+//
+// With ORV_BENCH_GAME_WINDOW=1 the window is opened as the game opens it with its dynamic
+// resolution: on a software rasteriser without multisampling (the figures of the stretch and the
+// filter then are those of the game's scaled frames; the full-scale frames lose their
+// multisampling).
 //
 // BM_TargetFormat compares formats of the off-screen target at scale 0.5 on the start view, each
 // beside the full-scale lit frame of the same iterations (ratio): the figures its default was chosen by.
@@ -142,7 +148,9 @@ struct Scene {
         setSetting("shaderDir", "shaders/");
         setSetting("sndDir", "sounds/");
         std::streambuf* saved = std::cout.rdbuf(nullptr);  // keep the load reports out of the figures
+        if (std::getenv("ORV_BENCH_GAME_WINDOW") != nullptr) setSetting("targetFrameTime", "33");
         Game& game = Game::instance();
+        setSetting("targetFrameTime", "");
         // The start-up of Game::run, without its loop.
         auto* loader = new GameObject(nullptr);
         loader->addComponent(new LuaComponent("../scene.lua"));
@@ -357,7 +365,7 @@ void BM_GameView(benchmark::State& state) {
     const Frame full = drawFrame("1", "sharp");
     const Frame bilinear50 = drawFrame("0.5", "bilinear"), filter50 = drawFrame("0.5", "sharp"),
                 bilinear60 = drawFrame("0.6", "bilinear");
-    if (const char* shots = std::getenv("ORV_BENCH_SHOTS"); shots != nullptr && state.range(1) != 0) {
+    if (const char* shots = std::getenv("ORV_BENCH_SHOTS"); shots != nullptr && state.range(1) == 0) {
         const char* scale = std::getenv("ORV_BENCH_SHOT_SCALE") != nullptr ? std::getenv("ORV_BENCH_SHOT_SCALE") : "0.5";
         const std::string base = std::string(shots) + "/" + view.name;
         saveFrame(full, base + "-1.png");
