@@ -294,8 +294,10 @@ bool SceneTarget::begin(unsigned windowWidth, unsigned windowHeight, float scale
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    // Only while the sharp filter is usable: a refused one leaves the bilinear picture as it was.
-    if (filter == UpscaleFilter::Sharp && (!_sharpTried || _upscaleProgram != 0)) {
+    // Only while the sharp filter is usable (its programs are built at its first use): a driver
+    // that refuses them gets the bilinear picture as it always was.
+    if (filter == UpscaleFilter::Sharp && !_sharpTried) buildSharpPrograms();
+    if (filter == UpscaleFilter::Sharp && _upscaleProgram != 0) {
         _lodBias = std::log2(scale);
         setLodBias(_lodBias);
     }
