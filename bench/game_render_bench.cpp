@@ -12,19 +12,36 @@
 // rasteriser.
 //
 // In the same iterations: the lit frame at render scale 0.5 and 0.7 (drawn into the off-screen
-// target and stretched over the window, the stretch included: lit50_ms, lit70_ms, and their ratios
-// to the full-scale lit frame, scale50, scale70), and the stretch alone (upscale_ms: an empty pass
-// at 0.5, the picture stretched over the window).
+// target and brought to the window's size by the default filter, included: lit50_ms, lit70_ms, and
+// their ratios to the full-scale lit frame, scale50, scale70), the bilinear stretch alone
+// (upscale_ms: an empty pass at 0.5, the picture stretched over the window) and the sharp filter
+// alone (filter_ms, the same with the sharp filter; filter_share: filter_ms / lit50_ms).
+//
+// How close a scaled frame comes to the full-scale one: the SSIM of the luminance (11 x 11 Gaussian
+// window of sigma 1.5, constants (0.01 x 255)^2 and (0.03 x 255)^2, averaged over the picture)
+// between the full-scale lit frame and the same view at 0.5 stretched bilinearly (ssim_bilinear),
+// at 0.5 with the sharp filter (ssim_filter), and at 0.6 stretched bilinearly (ssim_bilinear60).
+// With ORV_BENCH_SHOTS=<folder> the frames compared are also saved there as PNG (view, scale,
+// filter in the name), at 0.5 or at ORV_BENCH_SHOT_SCALE when that is set, from the rows without
+// anisotropic filtering (as the game draws on a software rasteriser).
+//
+// With ORV_BENCH_GAME_WINDOW=1 the window is opened as the game opens it with its dynamic
+// resolution: on a software rasteriser without multisampling (the figures of the stretch and the
+// filter then are those of the game's scaled frames; the full-scale frames lose their
+// multisampling).
 //
 // BM_TargetFormat compares formats of the off-screen target at scale 0.5 on the start view, each
 // beside the full-scale lit frame of the same iterations (ratio): the figures its default was chosen by.
 // Runs under a display: scripts/with-display.sh build/bench/game_render_bench
 #include <GL/glew.h>
+#include <SFML/Graphics/Image.hpp>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -131,7 +148,9 @@ struct Scene {
         setSetting("shaderDir", "shaders/");
         setSetting("sndDir", "sounds/");
         std::streambuf* saved = std::cout.rdbuf(nullptr);  // keep the load reports out of the figures
+        if (std::getenv("ORV_BENCH_GAME_WINDOW") != nullptr) setSetting("targetFrameTime", "33");
         Game& game = Game::instance();
+        setSetting("targetFrameTime", "");
         // The start-up of Game::run, without its loop.
         auto* loader = new GameObject(nullptr);
         loader->addComponent(new LuaComponent("../scene.lua"));
@@ -218,30 +237,113 @@ double timePass() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The render scale the passes use, as the setting gives it.
-void useScale(const char* scale) {
+// The render scale the passes use, as the setting gives it, and the filter that brings a scaled
+// picture to the window's size.
+void useScale(const char* scale, const char* filter = "sharp") {
     setSetting("renderScale", scale);
+    setSetting("upscaleFilter", filter);
     configureRenderScale();
 }
 
-// A lit pass at a render scale (the stretch over the window included).
-double timeScaledPass(const char* scale) {
-    useScale(scale);
+// A lit pass at a render scale (bringing it to the window's size included).
+double timeScaledPass(const char* scale, const char* filter = "sharp") {
+    useScale(scale, filter);
     double ms = timePass();
     useScale("1");
     return ms;
 }
 
-// The stretch alone: the target at 0.5 cleared, then stretched over the window.
-double timeStretch() {
+// The stretch alone: the target at 0.5 cleared, then brought to the window's size.
+double timeStretch(UpscaleFilter filter) {
     const sf::Vector2u size = Game::instance().getSize();
     auto t0 = std::chrono::steady_clock::now();
     if (sceneTarget().begin(size.x, size.y, 0.5f)) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        sceneTarget().present(size.x, size.y);
+        sceneTarget().present(size.x, size.y, filter);
     }
     glFinish();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// ---- SSIM of the luminance ----
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // bottom row first, as GL reads it
+};
+
+// The lit pass at a scale and filter, read back from the window.
+Frame drawFrame(const char* scale, const char* filter) {
+    useScale(scale, filter);
+    Game::instance().renderScene();
+    useScale("1");
+    const sf::Vector2u size = Game::instance().getSize();
+    Frame f;
+    f.width = static_cast<int>(size.x);
+    f.height = static_cast<int>(size.y);
+    f.rgba.resize(static_cast<std::size_t>(f.width) * f.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+    return f;
+}
+
+std::vector<double> luminance(const Frame& f) {
+    std::vector<double> y(static_cast<std::size_t>(f.width) * f.height);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = 0.299 * f.rgba[4 * i] + 0.587 * f.rgba[4 * i + 1] + 0.114 * f.rgba[4 * i + 2];
+    return y;
+}
+
+// The 11 x 11 Gaussian window (sigma 1.5) applied to a picture, separably; only where the window
+// lies inside the picture (the result is (width - 10) x (height - 10)).
+std::vector<double> gaussian(const std::vector<double>& in, int width, int height) {
+    constexpr int kRadius = 5;
+    double kernel[2 * kRadius + 1], sum = 0;
+    for (int i = -kRadius; i <= kRadius; ++i) sum += kernel[i + kRadius] = std::exp(-i * i / (2 * 1.5 * 1.5));
+    for (double& k : kernel) k /= sum;
+    const int w = width - 2 * kRadius, h = height - 2 * kRadius;
+    std::vector<double> rows(static_cast<std::size_t>(w) * height), out(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < w; ++x) {
+            double v = 0;
+            for (int k = 0; k <= 2 * kRadius; ++k) v += kernel[k] * in[static_cast<std::size_t>(y) * width + x + k];
+            rows[static_cast<std::size_t>(y) * w + x] = v;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double v = 0;
+            for (int k = 0; k <= 2 * kRadius; ++k) v += kernel[k] * rows[static_cast<std::size_t>(y + k) * w + x];
+            out[static_cast<std::size_t>(y) * w + x] = v;
+        }
+    return out;
+}
+
+// The mean SSIM of two frames' luminance.
+double ssim(const Frame& a, const Frame& b) {
+    const std::vector<double> x = luminance(a), y = luminance(b);
+    std::vector<double> xx(x.size()), yy(x.size()), xy(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        xx[i] = x[i] * x[i];
+        yy[i] = y[i] * y[i];
+        xy[i] = x[i] * y[i];
+    }
+    const int w = a.width, h = a.height;
+    const std::vector<double> mx = gaussian(x, w, h), my = gaussian(y, w, h), sxx = gaussian(xx, w, h),
+                              syy = gaussian(yy, w, h), sxy = gaussian(xy, w, h);
+    const double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
+    double total = 0;
+    for (std::size_t i = 0; i < mx.size(); ++i) {
+        const double vx = sxx[i] - mx[i] * mx[i], vy = syy[i] - my[i] * my[i], cxy = sxy[i] - mx[i] * my[i];
+        total += (2 * mx[i] * my[i] + c1) * (2 * cxy + c2) / ((mx[i] * mx[i] + my[i] * my[i] + c1) * (vx + vy + c2));
+    }
+    return mx.empty() ? 0.0 : total / static_cast<double>(mx.size());
+}
+
+void saveFrame(const Frame& f, const std::string& file) {
+    sf::Image image;
+    image.create(static_cast<unsigned>(f.width), static_cast<unsigned>(f.height), f.rgba.data());
+    image.flipVertically();
+    image.saveToFile(file);
 }
 
 void BM_GameView(benchmark::State& state) {
@@ -256,8 +358,22 @@ void BM_GameView(benchmark::State& state) {
     }
     timeScaledPass("0.5");
     timeScaledPass("0.7");
+    timeStretch(UpscaleFilter::Sharp);
     const double overdraw = fragmentsPerPixel();
-    std::vector<double> lit, flat, maps, lit50, lit70, stretch;
+
+    // The pictures compared, drawn outside the figures.
+    const Frame full = drawFrame("1", "sharp");
+    const Frame bilinear50 = drawFrame("0.5", "bilinear"), filter50 = drawFrame("0.5", "sharp"),
+                bilinear60 = drawFrame("0.6", "bilinear");
+    if (const char* shots = std::getenv("ORV_BENCH_SHOTS"); shots != nullptr && state.range(1) == 0) {
+        const char* scale = std::getenv("ORV_BENCH_SHOT_SCALE") != nullptr ? std::getenv("ORV_BENCH_SHOT_SCALE") : "0.5";
+        const std::string base = std::string(shots) + "/" + view.name;
+        saveFrame(full, base + "-1.png");
+        saveFrame(drawFrame(scale, "bilinear"), base + "-" + scale + "-bilinear.png");
+        saveFrame(drawFrame(scale, "sharp"), base + "-" + scale + "-sharp.png");
+    }
+
+    std::vector<double> lit, flat, maps, lit50, lit70, stretch, filter;
     for (auto _ : state) {
         double l = timePass();
         s.use(Scene::kFlat);
@@ -267,7 +383,8 @@ void BM_GameView(benchmark::State& state) {
         s.use(Scene::kLit);
         lit50.push_back(timeScaledPass("0.5"));
         lit70.push_back(timeScaledPass("0.7"));
-        stretch.push_back(timeStretch());
+        stretch.push_back(timeStretch(UpscaleFilter::Bilinear));
+        filter.push_back(timeStretch(UpscaleFilter::Sharp));
         lit.push_back(l);
         flat.push_back(f);
         maps.push_back(m);
@@ -284,6 +401,11 @@ void BM_GameView(benchmark::State& state) {
     state.counters["lit50_ms"] = median(lit50);
     state.counters["lit70_ms"] = median(lit70);
     state.counters["upscale_ms"] = median(stretch);
+    state.counters["filter_ms"] = median(filter);
+    state.counters["filter_share"] = median(lit50) > 0 ? median(filter) / median(lit50) : 0.0;
+    state.counters["ssim_bilinear"] = ssim(full, bilinear50);
+    state.counters["ssim_filter"] = ssim(full, filter50);
+    state.counters["ssim_bilinear60"] = ssim(full, bilinear60);
     state.counters["scale50"] = median(lit) > 0 ? median(lit50) / median(lit) : 0.0;
     state.counters["scale70"] = median(lit) > 0 ? median(lit70) / median(lit) : 0.0;
 }

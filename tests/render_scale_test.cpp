@@ -1,11 +1,15 @@
-// The render scale: the 3D scene drawn into a smaller off-screen picture that is stretched over the
-// window, the screen texts drawn afterwards at the window's resolution; the settings that choose
-// the scale; and the dynamic resolution that keeps the median frame time under a target.
+// The render scale: the 3D scene drawn into a smaller off-screen picture that is brought to the
+// window's size (by the sharp filter or a bilinear stretch), the screen texts drawn afterwards at
+// the window's resolution; the settings that choose the scale and the filter; and the dynamic
+// resolution that keeps the median frame time under a target.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <SFML/Graphics/Image.hpp>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,16 +219,20 @@ std::string uniqueWindowName(const char* base) { return std::string(base) + std:
 bool bright(sf::Color c) { return c.r > 150 || c.g > 150 || c.b > 150; }
 
 // A lit quad turned about the view axis on the right half of a 320 x 240 window, and a text on
-// the black left half. Returns the window's picture at the given render scale.
-Screenshot sceneAt(const std::string& scale, std::string& console) {
+// the black left half. Returns the window's picture at the given render scale, with more settings
+// lines and the quad's diffuse texture ("white.png", or "stripes.png": one dark texel in four).
+Screenshot sceneAt(const std::string& scale, std::string& console, const std::string& moreSettings = "",
+                   const std::string& diffuse = "white.png") {
     GameFolder game;
     writeFile(game.path() + "/meshes/quad.obj", quadObj(1.6f));
     writePng(game.path() + "/textures/white.png", 4, 4, [](unsigned, unsigned) { return sf::Color::White; });
+    writePng(game.path() + "/textures/stripes.png", 32, 32,
+             [](unsigned x, unsigned) { return x % 4 == 0 ? sf::Color(20, 20, 20) : sf::Color::White; });
     writePng(game.path() + "/textures/black.png", 4, 4, [](unsigned, unsigned) { return sf::Color::Black; });
     writePng(game.path() + "/textures/flat.png", 4, 4, [](unsigned, unsigned) { return sf::Color(128, 128, 255); });
     const std::string window = uniqueWindowName(("orvscale" + scale + "-").c_str());
     game.settings("windowname = \"" + window + "\"\nmeshDir = \"" + game.path() + "/meshes/\"\ntexDir = \"" +
-                  game.path() + "/textures/\"\nrenderScale = " + scale);
+                  game.path() + "/textures/\"\nrenderScale = " + scale + "\n" + moreSettings);
     game.scene(R"LUA(
 function init()
   local cam = gameObject.new()
@@ -234,7 +242,7 @@ function init()
   local quad = gameObject.new()
   quad:setPos(-1.6, 0, 4)
   quad:setRotation(0, 0, 1, 33)
-  quad:addComponent("mesh", "quad.obj", "white.png", "black.png", "flat.png")
+  quad:addComponent("mesh", "quad.obj", ")LUA" + diffuse + R"LUA(", "black.png", "flat.png")
   local label = gameObject.new()
   label:setPos(-12, 60, 0)
   label:addComponent("text", "Sharp")
@@ -291,6 +299,106 @@ TEST(RenderScale, TextsStaySharpWhileTheSceneIsDrawnSmaller) {
         full.save("/tmp/orv-scale-full.png");
         half.save("/tmp/orv-scale-half.png");
         ADD_FAILURE() << "pictures: /tmp/orv-scale-full.png, /tmp/orv-scale-half.png";
+    }
+}
+
+// Sum of the luminance steps between neighbouring pixels in [x0, x1) x [y0, y1): how much
+// contrast the picture keeps there.
+double detail(const Screenshot& shot, int x0, int y0, int x1, int y1) {
+    auto luma = [&](int x, int y) {
+        const sf::Color c = shot.at(x, y);
+        return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    };
+    double sum = 0;
+    for (int y = y0; y < y1 - 1; ++y)
+        for (int x = x0; x < x1 - 1; ++x)
+            sum += std::abs(luma(x + 1, y) - luma(x, y)) + std::abs(luma(x, y + 1) - luma(x, y));
+    return sum;
+}
+
+// Pixels of two pictures whose channels differ by more than `tolerance`.
+int differingPixels(const Screenshot& a, const Screenshot& b, int tolerance = 0) {
+    int n = 0;
+    for (int y = 0; y < static_cast<int>(a.height); ++y)
+        for (int x = 0; x < static_cast<int>(a.width); ++x) {
+            const sf::Color p = a.at(x, y), q = b.at(x, y);
+            n += std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance;
+        }
+    return n;
+}
+
+// The picture the bilinear stretch gave before the sharp filter existed, of the striped quad at
+// 0.5: rewritten (by the current renderer, on purpose only) with ORV_UPDATE_REFERENCE_IMAGES=1.
+const char* kBilinearPicture = "/tests/fixtures/upscale/stripes-0.5-bilinear.png";
+
+TEST(RenderScale, TheSharpFilterKeepsMoreContrastAndBilinearGivesTheOldPicture) {
+    struct Case {
+        const char* name;
+        const char* setting;
+        const char* line;  // the console's word about the setting ("" for none)
+    };
+    const Case cases[] = {
+        {"default", "", ""},
+        {"sharp", "upscaleFilter = \"sharp\"", ""},
+        {"bilinear", "upscaleFilter = \"bilinear\"", ""},
+        {"unknown", "upscaleFilter = \"lanczos\"",
+         "Setting \"upscaleFilter\" is neither \"sharp\" nor \"bilinear\" (lanczos), using \"sharp\""},
+    };
+    std::map<std::string, Screenshot> shots;
+    for (const Case& c : cases) {
+        std::string console;
+        Screenshot shot = sceneAt("0.5", console, c.setting, "stripes.png");
+        ASSERT_FALSE(shot.empty()) << c.name << ": " << shot.error << "\n" << console;
+        ASSERT_EQ(shot.width, 320u) << c.name;
+        EXPECT_NE(console.find("[scale] 0.50"), std::string::npos) << c.name << "\n" << console;
+        if (*c.line != 0) {
+            const std::size_t at = console.find(c.line);
+            EXPECT_NE(at, std::string::npos) << c.name << "\n" << console;
+            EXPECT_EQ(console.find(c.line, at + 1), std::string::npos) << "said once\n" << console;
+        } else {
+            EXPECT_EQ(console.find("upscaleFilter"), std::string::npos) << c.name << "\n" << console;
+        }
+        shots[c.name] = shot;
+    }
+    const Screenshot &sharp = shots["sharp"], &bilinear = shots["bilinear"];
+
+    // Without the setting, and with a name it does not know, the filter is the sharp one.
+    EXPECT_EQ(differingPixels(shots["default"], sharp), 0);
+    EXPECT_EQ(differingPixels(shots["unknown"], sharp), 0);
+
+    // The stripes keep more of their contrast through the sharp filter (about 10 % more steps
+    // between neighbouring pixels here; the bilinear stretch smears each dark line over two).
+    const double sharpDetail = detail(sharp, 170, 0, 320, 240), bilinearDetail = detail(bilinear, 170, 0, 320, 240);
+    EXPECT_GT(bilinearDetail, 0.0);
+    EXPECT_GT(sharpDetail, 1.05 * bilinearDetail) << "sharp " << sharpDetail << ", bilinear " << bilinearDetail;
+
+    // The text, over black on the left, is the same pixels whatever the filter.
+    EXPECT_GT(sharp.count(0, 40, 150, 140, bright), 100) << "the text is there";
+    int textDiffers = 0;
+    for (int y = 40; y < 140; ++y)
+        for (int x = 0; x < 150; ++x) textDiffers += sharp.at(x, y) == bilinear.at(x, y) ? 0 : 1;
+    EXPECT_EQ(textDiffers, 0);
+
+    // "bilinear" is the stretch as it always was.
+    const std::string stored = sourceDir() + kBilinearPicture;
+    if (std::getenv("ORV_UPDATE_REFERENCE_IMAGES") != nullptr) {
+        ASSERT_TRUE(bilinear.save(stored));
+    }
+    sf::Image old;
+    ASSERT_TRUE(old.loadFromFile(stored)) << stored;
+    Screenshot before;
+    before.width = old.getSize().x;
+    before.height = old.getSize().y;
+    for (unsigned y = 0; y < before.height; ++y)
+        for (unsigned x = 0; x < before.width; ++x) before.pixels.push_back(old.getPixel(x, y));
+    ASSERT_EQ(before.width, bilinear.width);
+    ASSERT_EQ(before.height, bilinear.height);
+    EXPECT_LE(differingPixels(bilinear, before, 2), 0);
+
+    if (HasFailure()) {
+        sharp.save("/tmp/orv-upscale-sharp.png");
+        bilinear.save("/tmp/orv-upscale-bilinear.png");
+        ADD_FAILURE() << "pictures: /tmp/orv-upscale-sharp.png, /tmp/orv-upscale-bilinear.png";
     }
 }
 

@@ -17,6 +17,7 @@ namespace {
 constexpr float kLowestScale = 0.25f;
 
 float fixedScale = 1.f;
+UpscaleFilter filter = UpscaleFilter::Sharp;
 std::unique_ptr<DynamicResolution> dynamic;
 bool softwareDriver = false;
 
@@ -50,6 +51,17 @@ float clampSetting(const char* key, float value, float lo, float hi) {
         std::cout << "Setting \"" << key << "\" is outside " << lo << " ... " << hi << " (" << value << "), using "
                   << clamped << std::endl;
     return clamped;
+}
+
+// "sharp" or "bilinear". Any other text says so on the console and takes "sharp": the setting
+// exists to keep the plain stretch on request, so only the exact word asks for it.
+UpscaleFilter readFilter() {
+    const std::string text = getSetting("upscaleFilter");
+    if (text.empty() || text == "sharp") return UpscaleFilter::Sharp;
+    if (text == "bilinear") return UpscaleFilter::Bilinear;
+    std::cout << "Setting \"upscaleFilter\" is neither \"sharp\" nor \"bilinear\" (" << text << "), using \"sharp\""
+              << std::endl;
+    return UpscaleFilter::Sharp;
 }
 
 }  // namespace
@@ -103,6 +115,7 @@ void configureRenderScale(bool (*softwareRasteriser)()) {
     fixedScale = 1.f;
     dynamic.reset();
     softwareDriver = false;
+    filter = readFilter();
     if (std::optional<float> scale = readNumber("renderScale", "1", 1.f))
         fixedScale = clampSetting("renderScale", *scale, kLowestScale, 1.f);
 
@@ -130,6 +143,8 @@ void configureRenderScale(bool (*softwareRasteriser)()) {
 }
 
 float renderScale() { return dynamic ? dynamic->scale() : fixedScale; }
+
+UpscaleFilter upscaleFilter() { return filter; }
 
 unsigned windowAntialiasing(unsigned wanted) {
     // A software rasteriser shades and stores every sample of a multisampled window, and resolves

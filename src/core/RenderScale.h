@@ -7,6 +7,12 @@
 
 namespace orv {
 
+// How the scaled picture is brought to the window's size (the setting "upscaleFilter").
+enum class UpscaleFilter {
+    Sharp,     // "sharp": edge-aware interpolation after a contrast-adaptive sharpen (SceneTarget.cpp)
+    Bilinear,  // "bilinear": the plain bilinear stretch
+};
+
 // Keeps the median frame time under a target by moving the scale between a floor and a ceiling.
 // Pure arithmetic over the frame durations it is given (the engine's deltaTime, which a replay
 // plays back too), so it decides alike at any speed and in replays.
@@ -59,7 +65,7 @@ private:
     double _goodAt = -1e9;
 };
 
-// Reads "renderScale", "minRenderScale" and "targetFrameTime" from the settings (a console line
+// Reads "renderScale", "minRenderScale", "targetFrameTime" and "upscaleFilter" from the settings (a console line
 // for each unusable value, which then takes its default or is clamped into range). On a software
 // rasteriser the dynamic resolution starts at its floor: whether the driver is one is asked of
 // `softwareRasteriser` (when given) only if the scene is drawn scaled.
@@ -69,6 +75,8 @@ void configureRenderScale(bool (*softwareRasteriser)() = nullptr);
 unsigned windowAntialiasing(unsigned wanted);
 // The scale the next render pass uses: 1 draws straight to the window.
 float renderScale();
+// The filter that stretches a scaled picture over the window ("upscaleFilter", default "sharp").
+UpscaleFilter upscaleFilter();
 // Tells the dynamic resolution one frame's real duration (seconds); nothing when it is off.
 void noteFrameTime(float seconds);
 // The dynamic resolution, or null when "targetFrameTime" is not set.

@@ -63,11 +63,11 @@ void uploadLights() {
 void Game::renderScene(bool pixels) {
     // Copy: cameras started or destroyed during the pass do not disturb the walk.
     std::vector<CameraComponent*> cameras = cameraList;
-    // Below a render scale of 1 the pass draws into the off-screen target, stretched over the
-    // window at the end; at 1 it draws straight to the window. A frame without pixels (fast
+    // Below a render scale of 1 the pass draws into the off-screen target, brought to the
+    // window's size at the end by the chosen filter; at 1 it draws straight to the window. A frame without pixels (fast
     // replay) touches neither.
     const sf::Vector2u window = getSize();
-    const bool scaled = pixels && sceneTarget().begin(window.x, window.y, renderScale());
+    const bool scaled = pixels && sceneTarget().begin(window.x, window.y, renderScale(), upscaleFilter());
     if (pixels) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBlendEquation(GL_FUNC_ADD);
     // The overlay and the 2-D drawing of the last frame changed the program behind the
@@ -97,7 +97,7 @@ void Game::renderScene(bool pixels) {
         // Without pixels the queued draws are dropped (a flush without a camera).
         drawqueue::flush(pixels ? renderCamera() : nullptr);
     }
-    if (scaled) sceneTarget().present(window.x, window.y);
+    if (scaled) sceneTarget().present(window.x, window.y, upscaleFilter());
 }
 
 }  // namespace orv

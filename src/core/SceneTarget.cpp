@@ -30,6 +30,67 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(picture, texCoord).rgb, 1.0); }
 )";
 
+// The sharp filter, in two passes (UpscaleFilter::Sharp). Both are kept to a few texture reads a
+// pixel: a software rasteriser runs them on the CPU.
+//
+// First, at the picture's own size (a quarter of the window's pixels at scale 0.5): a
+// contrast-adaptive sharpen. Each pixel is pushed away from the mean of its four neighbours, less
+// where the neighbourhood's contrast is high already (strong edges need no help and would ring),
+// and never beyond the neighbourhood's darkest and brightest value, so no halo appears. Sharpening
+// before the magnification costs a quarter of sharpening after it and undoes most of the softness
+// the bilinear interpolation adds. The pixel's luminance goes into alpha for the second pass.
+const char* kSharpenSource = R"(#version 130
+uniform sampler2D picture;
+uniform float strength;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(picture, 0) - 1;
+    vec3 c = texelFetch(picture, p, 0).rgb;
+    vec3 n = texelFetch(picture, ivec2(p.x, min(p.y + 1, last.y)), 0).rgb;
+    vec3 s = texelFetch(picture, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
+    vec3 e = texelFetch(picture, ivec2(min(p.x + 1, last.x), p.y), 0).rgb;
+    vec3 w = texelFetch(picture, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
+    vec3 lo = min(c, min(min(n, s), min(e, w)));
+    vec3 hi = max(c, max(max(n, s), max(e, w)));
+    float contrast = max(hi.r - lo.r, max(hi.g - lo.g, hi.b - lo.b));
+    float amount = strength * (1.0 - contrast * contrast);
+    vec3 sharp = clamp(c + amount * (c - 0.25 * (n + s + e + w)), lo, hi);
+    fragColor = vec4(sharp, dot(sharp, vec3(0.299, 0.587, 0.114)));
+}
+)";
+
+// Then, at the window's size: an edge-aware interpolation of the sharpened picture. The four
+// pixels around the sample point give the luminance gradient of that cell (one gather of alpha).
+// Across an edge the interpolation is made steeper, so an edge or a thin line stays about one
+// window pixel wide instead of being smeared over the two a pixel of the picture covers; along
+// the edge it stays linear, so slanted edges keep their slope and do not turn into steps. A cell
+// whose four pixels disagree in a checker (noise, a corner) has no clear edge direction and is
+// left nearly bilinear. The result is one bilinear read at the moved sample point.
+const char* kUpscaleSource = R"(#version 400
+uniform sampler2D picture;
+uniform float steepness;
+in vec2 texCoord;
+out vec4 fragColor;
+void main() {
+    vec2 size = vec2(textureSize(picture, 0));
+    vec2 p = texCoord * size - 0.5;
+    vec2 cell = floor(p);
+    vec2 f = p - cell;
+    // x: (0, 1), y: (1, 1), z: (1, 0), w: (0, 0) of the cell's four pixels.
+    vec4 l = textureGather(picture, (cell + 1.0) / size, 3);
+    vec2 g = vec2(l.y + l.z - l.x - l.w, l.x + l.y - l.z - l.w);
+    float len = length(g);
+    float checker = abs(l.x + l.z - l.y - l.w);
+    float edge = len / (len + 2.0 * checker + 1e-4) * smoothstep(0.0, 0.2, len);
+    vec2 along = g / max(len, 1e-4);
+    float t = dot(f - 0.5, along);
+    float steep = clamp(t * (1.0 + steepness * edge), -0.5, 0.5);
+    f = clamp(f + along * (steep - t), 0.0, 1.0);
+    fragColor = vec4(texture(picture, (cell + 0.5 + f) / size).rgb, 1.0);
+}
+)";
+
 GLuint compile(GLenum kind, const char* source) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -44,6 +105,37 @@ GLuint compile(GLenum kind, const char* source) {
         return 0;
     }
     return shader;
+}
+
+// A program of the full-screen triangle and `fragment`, its sampler on unit 0; 0 when the driver
+// refuses it.
+GLuint linkProgram(const char* fragmentSource) {
+    GLuint vertex = compile(GL_VERTEX_SHADER, kVertexSource), fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (vertex == 0 || fragment == 0) {
+        if (vertex != 0) glDeleteShader(vertex);
+        if (fragment != 0) glDeleteShader(fragment);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindFragDataLocation(program, 0, "fragColor");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        std::cout << "Scaled rendering: the stretching shader does not link" << std::endl;
+        glDeleteProgram(program);
+        return 0;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    glUseProgram(static_cast<GLuint>(previous));
+    return program;
 }
 
 }  // namespace
@@ -63,39 +155,50 @@ void SceneTarget::setFormat(Format format) {
 }
 
 void SceneTarget::release() {
-    for (GLuint f : {_framebuffer, _resolveFramebuffer})
+    for (GLuint f : {_framebuffer, _resolveFramebuffer, _sharpenFramebuffer})
         if (f != 0) glDeleteFramebuffers(1, &f);
-    if (_colour != 0) glDeleteTextures(1, &_colour);
+    for (GLuint t : {_colour, _sharpened})
+        if (t != 0) glDeleteTextures(1, &t);
     if (_depth != 0) glDeleteRenderbuffers(1, &_depth);
     if (_sampledColour != 0) glDeleteRenderbuffers(1, &_sampledColour);
-    _framebuffer = _resolveFramebuffer = _colour = _depth = _sampledColour = 0;
+    _framebuffer = _resolveFramebuffer = _sharpenFramebuffer = _colour = _sharpened = _depth = _sampledColour = 0;
     _width = _height = 0;
 }
 
 bool SceneTarget::buildProgram() {
-    GLuint vertex = compile(GL_VERTEX_SHADER, kVertexSource), fragment = compile(GL_FRAGMENT_SHADER, kFragmentSource);
-    if (vertex == 0 || fragment == 0) return false;
-    _program = glCreateProgram();
-    glAttachShader(_program, vertex);
-    glAttachShader(_program, fragment);
-    glBindFragDataLocation(_program, 0, "fragColor");
-    glLinkProgram(_program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        std::cout << "Scaled rendering: the stretching shader does not link" << std::endl;
-        return false;
-    }
-    GLint previous = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    glUseProgram(_program);
-    glUniform1i(glGetUniformLocation(_program, "picture"), 0);
-    glUseProgram(static_cast<GLuint>(previous));
+    _program = linkProgram(kFragmentSource);
+    if (_program == 0) return false;
     // An empty vertex array of its own: the meshes' attribute arrays stay as they are.
     glGenVertexArrays(1, &_vertexArray);
     return true;
+}
+
+bool SceneTarget::buildSharpPrograms() {
+    _sharpTried = true;
+    _sharpenProgram = linkProgram(kSharpenSource);
+    _upscaleProgram = _sharpenProgram != 0 ? linkProgram(kUpscaleSource) : 0;
+    if (_upscaleProgram == 0) {
+        std::cout << "Scaled rendering: the sharp upscale is not available on this driver, stretching bilinearly"
+                  << std::endl;
+        if (_sharpenProgram != 0) glDeleteProgram(_sharpenProgram);
+        _sharpenProgram = 0;
+        return false;
+    }
+    setSharpness(_strength, _steepness);
+    return true;
+}
+
+void SceneTarget::setSharpness(float strength, float steepness) {
+    _strength = strength;
+    _steepness = steepness;
+    if (_upscaleProgram == 0) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(_sharpenProgram);
+    glUniform1f(glGetUniformLocation(_sharpenProgram, "strength"), strength);
+    glUseProgram(_upscaleProgram);
+    glUniform1f(glGetUniformLocation(_upscaleProgram, "steepness"), steepness);
+    glUseProgram(static_cast<GLuint>(previous));
 }
 
 bool SceneTarget::build(unsigned width, unsigned height) {
@@ -157,7 +260,25 @@ bool SceneTarget::build(unsigned width, unsigned height) {
     return true;
 }
 
-bool SceneTarget::begin(unsigned windowWidth, unsigned windowHeight, float scale) {
+namespace {
+
+// The materials draw with texture units 0 to 2 (diffuse, specular, normal).
+constexpr int kMaterialUnits = 3;
+
+// The texture units' level-of-detail bias (added to every texture read of the materials' shaders).
+void setLodBias(float bias) {
+    GLint previousUnit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
+    for (int unit = 0; unit < kMaterialUnits; ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, bias);
+    }
+    glActiveTexture(static_cast<GLenum>(previousUnit));
+}
+
+}  // namespace
+
+bool SceneTarget::begin(unsigned windowWidth, unsigned windowHeight, float scale, UpscaleFilter filter) {
     if (!(scale < 1.f) || _broken || windowWidth == 0 || windowHeight == 0) return false;
     // Rounded to whole pixels; a tiny window still gets a pixel.
     const unsigned width = std::max(1u, static_cast<unsigned>(std::lround(static_cast<float>(windowWidth) * scale)));
@@ -173,10 +294,51 @@ bool SceneTarget::begin(unsigned windowWidth, unsigned windowHeight, float scale
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    // Only while the sharp filter is usable (its programs are built at its first use): a driver
+    // that refuses them gets the bilinear picture as it always was.
+    if (filter == UpscaleFilter::Sharp && !_sharpTried) buildSharpPrograms();
+    if (filter == UpscaleFilter::Sharp && _upscaleProgram != 0) {
+        _lodBias = std::log2(scale);
+        setLodBias(_lodBias);
+    }
     return true;
 }
 
-void SceneTarget::present(unsigned windowWidth, unsigned windowHeight) {
+bool SceneTarget::buildSharpened() {
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGenTextures(1, &_sharpened);
+    glBindTexture(GL_TEXTURE_2D, _sharpened);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(_width), static_cast<GLsizei>(_height), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    glGenFramebuffers(1, &_sharpenFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _sharpenFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _sharpened, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        // Said once: the programs are dropped, so every later frame stretches bilinearly.
+        std::cout << "Scaled rendering: the driver refused the sharp upscale's picture, stretching bilinearly"
+                  << std::endl;
+        glDeleteFramebuffers(1, &_sharpenFramebuffer);
+        glDeleteTextures(1, &_sharpened);
+        _sharpenFramebuffer = _sharpened = 0;
+        glDeleteProgram(_sharpenProgram);
+        glDeleteProgram(_upscaleProgram);
+        _sharpenProgram = _upscaleProgram = 0;
+    }
+    return complete;
+}
+
+void SceneTarget::present(unsigned windowWidth, unsigned windowHeight, UpscaleFilter filter) {
+    if (_lodBias != 0.f) {
+        setLodBias(0.f);
+        _lodBias = 0.f;
+    }
     // The stretch replaces every pixel: no depth test, culling, blending, scissor or stencil.
     GLint previousProgram = 0, previousUnit = 0, previousTexture = 0, previousArray = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
@@ -195,15 +357,26 @@ void SceneTarget::present(unsigned windowWidth, unsigned windowHeight) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFramebuffer);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_previousFramebuffer));
-    glViewport(0, 0, static_cast<GLsizei>(windowWidth), static_cast<GLsizei>(windowHeight));
-
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-
-    glUseProgram(_program);
     glBindVertexArray(_vertexArray);
-    glBindTexture(GL_TEXTURE_2D, _colour);
+
+    // The sharp filter's first pass, at the picture's size, into the sharpened picture; a driver
+    // that refuses it gets the bilinear stretch (said once, when it refuses).
+    bool sharp = filter == UpscaleFilter::Sharp && (_sharpTried ? _upscaleProgram != 0 : buildSharpPrograms());
+    if (sharp && _sharpened == 0) sharp = buildSharpened();
+    if (sharp) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _sharpenFramebuffer);
+        glViewport(0, 0, w, h);
+        glUseProgram(_sharpenProgram);
+        glBindTexture(GL_TEXTURE_2D, _colour);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_previousFramebuffer));
+    glViewport(0, 0, static_cast<GLsizei>(windowWidth), static_cast<GLsizei>(windowHeight));
+    glUseProgram(sharp ? _upscaleProgram : _program);
+    glBindTexture(GL_TEXTURE_2D, sharp ? _sharpened : _colour);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));

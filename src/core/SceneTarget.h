@@ -1,8 +1,11 @@
 #pragma once
 // The off-screen target of a scaled render pass: the 3D scene is drawn into it at the render
-// scale's size (colour and depth) and then stretched over the window with bilinear filtering,
+// scale's size (colour and depth) and then brought to the window's size, by the sharp filter
+// (a contrast-adaptive sharpen and an edge-aware interpolation) or a plain bilinear stretch,
 // before the overlay and the screen texts, which stay at the window's full resolution.
 #include <GL/glew.h>
+
+#include "core/RenderScale.h"
 
 namespace orv {
 
@@ -26,10 +29,24 @@ public:
     // With a scale below 1: directs drawing into the target, sized to the window's size times the
     // scale (at least 1 x 1), with the viewport on it, and returns true. With a scale of 1 (or
     // more) it does nothing and returns false: the pass draws straight to the window.
-    bool begin(unsigned windowWidth, unsigned windowHeight, float scale);
-    // Back to the window: stretches the target's picture over it (nothing else of the GL state
-    // changes, apart from the viewport, which covers the window afterwards).
-    void present(unsigned windowWidth, unsigned windowHeight);
+    // With the sharp filter the textures of the scene are also read one level of detail finer per
+    // halving of the scale (the LOD bias of the materials' texture units, log2 of the scale, until
+    // present): the picture is smaller, but it is made for the window's size, and the texture
+    // detail of the full-scale frame (tile joints, cracks) would otherwise be averaged away before
+    // the upscale could keep it.
+    bool begin(unsigned windowWidth, unsigned windowHeight, float scale, UpscaleFilter filter = UpscaleFilter::Bilinear);
+    // Back to the window: brings the target's picture to the window's size with the filter
+    // (nothing else of the GL state changes, apart from the viewport, which covers the window
+    // afterwards).
+    void present(unsigned windowWidth, unsigned windowHeight, UpscaleFilter filter);
+
+    // The sharp filter's two strengths: how far the sharpen pushes a pixel from its neighbours'
+    // mean (0: not at all), and how much steeper the interpolation gets across a clear edge (0:
+    // bilinear). The defaults are what measured best against full-scale frames
+    // (bench/game_render_bench).
+    static constexpr float kDefaultStrength = 0.4f;
+    static constexpr float kDefaultSteepness = 1.0f;
+    void setSharpness(float strength, float steepness);
 
     unsigned width() const { return _width; }
     unsigned height() const { return _height; }
@@ -38,6 +55,8 @@ private:
     void release();
     bool build(unsigned width, unsigned height);
     bool buildProgram();
+    bool buildSharpPrograms();
+    bool buildSharpened();
 
     Format _format = kDefaultFormat;
     unsigned _width = 0, _height = 0;
@@ -46,6 +65,12 @@ private:
     // through _resolveFramebuffer into _colour.
     GLuint _sampledColour = 0, _resolveFramebuffer = 0;
     GLuint _program = 0, _vertexArray = 0;
+    // The sharp filter: its two programs (built at its first use; 0 when the driver refused them)
+    // and the sharpened picture, of the target's size, that the second pass interpolates.
+    GLuint _sharpenProgram = 0, _upscaleProgram = 0, _sharpened = 0, _sharpenFramebuffer = 0;
+    bool _sharpTried = false;
+    float _lodBias = 0.f;  // set on the texture units by begin, taken back by present
+    float _strength = kDefaultStrength, _steepness = kDefaultSteepness;
     GLint _previousFramebuffer = 0;
     bool _broken = false;  // the driver refused the target: draw straight to the window
 };
