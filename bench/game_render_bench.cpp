@@ -13,9 +13,13 @@
 //
 // In the same iterations: the lit frame at render scale 0.5 and 0.7 (drawn into the off-screen
 // target and brought to the window's size by the default filter, included: lit50_ms, lit70_ms, and
-// their ratios to the full-scale lit frame, scale50, scale70), the bilinear stretch alone
-// (upscale_ms: an empty pass at 0.5, the picture stretched over the window) and the sharp filter
-// alone (filter_ms, the same with the sharp filter; filter_share: filter_ms / lit50_ms).
+// their ratios to the full-scale lit frame, scale50, scale70), the frame at 0.5 stretched plainly
+// (lit50_bilinear_ms), the bilinear stretch alone (upscale_ms: an empty pass at 0.5, the picture
+// stretched over the window) and the sharp filter alone (filter_ms, the same with the sharp
+// filter). filter_share is what the sharp filter's pass adds to the frame at 0.5 beyond the plain
+// stretch it replaces, (filter_ms - upscale_ms) / lit50_ms; sharp_share what choosing "sharp" adds
+// to that frame altogether (the finer texture reads of the scene included),
+// (lit50_ms - lit50_bilinear_ms) / lit50_ms.
 //
 // How close a scaled frame comes to the full-scale one: the SSIM of the luminance (11 x 11 Gaussian
 // window of sigma 1.5, constants (0.01 x 255)^2 and (0.03 x 255)^2, averaged over the picture)
@@ -373,7 +377,7 @@ void BM_GameView(benchmark::State& state) {
         saveFrame(drawFrame(scale, "sharp"), base + "-" + scale + "-sharp.png");
     }
 
-    std::vector<double> lit, flat, maps, lit50, lit70, stretch, filter;
+    std::vector<double> lit, flat, maps, lit50, lit70, stretch, filter, lit50Bilinear;
     for (auto _ : state) {
         double l = timePass();
         s.use(Scene::kFlat);
@@ -383,6 +387,7 @@ void BM_GameView(benchmark::State& state) {
         s.use(Scene::kLit);
         lit50.push_back(timeScaledPass("0.5"));
         lit70.push_back(timeScaledPass("0.7"));
+        lit50Bilinear.push_back(timeScaledPass("0.5", "bilinear"));
         stretch.push_back(timeStretch(UpscaleFilter::Bilinear));
         filter.push_back(timeStretch(UpscaleFilter::Sharp));
         lit.push_back(l);
@@ -400,9 +405,11 @@ void BM_GameView(benchmark::State& state) {
     state.counters["ratio_maps"] = median(maps) > 0 ? median(lit) / median(maps) : 0.0;
     state.counters["lit50_ms"] = median(lit50);
     state.counters["lit70_ms"] = median(lit70);
+    state.counters["lit50_bilinear_ms"] = median(lit50Bilinear);
     state.counters["upscale_ms"] = median(stretch);
     state.counters["filter_ms"] = median(filter);
-    state.counters["filter_share"] = median(lit50) > 0 ? median(filter) / median(lit50) : 0.0;
+    state.counters["filter_share"] = median(lit50) > 0 ? (median(filter) - median(stretch)) / median(lit50) : 0.0;
+    state.counters["sharp_share"] = median(lit50) > 0 ? (median(lit50) - median(lit50Bilinear)) / median(lit50) : 0.0;
     state.counters["ssim_bilinear"] = ssim(full, bilinear50);
     state.counters["ssim_filter"] = ssim(full, filter50);
     state.counters["ssim_bilinear60"] = ssim(full, bilinear60);

@@ -316,6 +316,15 @@ double detail(const Screenshot& shot, int x0, int y0, int x1, int y1) {
     return sum;
 }
 
+// Sum of the luminance differences between two pictures in [x0, x1) x [y0, y1).
+double difference(const Screenshot& a, const Screenshot& b, int x0, int y0, int x1, int y1) {
+    auto luma = [](sf::Color c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += std::abs(luma(a.at(x, y)) - luma(b.at(x, y)));
+    return sum;
+}
+
 // Pixels of two pictures whose channels differ by more than `tolerance`.
 int differingPixels(const Screenshot& a, const Screenshot& b, int tolerance = 0) {
     int n = 0;
@@ -331,7 +340,7 @@ int differingPixels(const Screenshot& a, const Screenshot& b, int tolerance = 0)
 // 0.5: rewritten (by the current renderer, on purpose only) with ORV_UPDATE_REFERENCE_IMAGES=1.
 const char* kBilinearPicture = "/tests/fixtures/upscale/stripes-0.5-bilinear.png";
 
-TEST(RenderScale, TheSharpFilterKeepsMoreContrastAndBilinearGivesTheOldPicture) {
+TEST(RenderScale, TheSharpFilterComesCloserToTheFullScalePictureAndBilinearGivesTheOldPicture) {
     struct Case {
         const char* name;
         const char* setting;
@@ -366,11 +375,17 @@ TEST(RenderScale, TheSharpFilterKeepsMoreContrastAndBilinearGivesTheOldPicture) 
     EXPECT_EQ(differingPixels(shots["default"], sharp), 0);
     EXPECT_EQ(differingPixels(shots["unknown"], sharp), 0);
 
-    // The stripes keep more of their contrast through the sharp filter (about 10 % more steps
-    // between neighbouring pixels here; the bilinear stretch smears each dark line over two).
+    // The stripes come closer to the full-scale picture through the sharp filter than through the
+    // plain stretch (measured: about 6 % less luminance error), without losing contrast.
+    std::string fullConsole;
+    const Screenshot full = sceneAt("1", fullConsole, "", "stripes.png");
+    ASSERT_EQ(full.width, sharp.width) << fullConsole;
+    const double sharpError = difference(sharp, full, 170, 0, 320, 240),
+                 bilinearError = difference(bilinear, full, 170, 0, 320, 240);
+    EXPECT_GT(bilinearError, 0.0);
+    EXPECT_LT(sharpError, 0.97 * bilinearError) << "sharp " << sharpError << ", bilinear " << bilinearError;
     const double sharpDetail = detail(sharp, 170, 0, 320, 240), bilinearDetail = detail(bilinear, 170, 0, 320, 240);
-    EXPECT_GT(bilinearDetail, 0.0);
-    EXPECT_GT(sharpDetail, 1.05 * bilinearDetail) << "sharp " << sharpDetail << ", bilinear " << bilinearDetail;
+    EXPECT_GE(sharpDetail, bilinearDetail) << "sharp " << sharpDetail << ", bilinear " << bilinearDetail;
 
     // The text, over black on the left, is the same pixels whatever the filter.
     EXPECT_GT(sharp.count(0, 40, 150, 140, bright), 100) << "the text is there";

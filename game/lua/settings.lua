@@ -14,6 +14,6 @@ vsync = 1
 renderScale = 1
 minRenderScale = 0.5
 targetFrameTime = 33
--- The scene drawn below the window's size is stretched over it plainly: the sharp upscale costs a
--- fifth to a third of a frame on a software rasteriser, more than the frame-rate target allows.
-upscaleFilter = "bilinear"
+-- Below the window's size the scene reaches it through the sharp upscale (the default); "bilinear"
+-- stretches it plainly, a little cheaper and softer.
+upscaleFilter = "sharp"

@@ -30,15 +30,20 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(picture, texCoord).rgb, 1.0); }
 )";
 
-// The sharp filter, in two passes (UpscaleFilter::Sharp). Both are kept to a few texture reads a
-// pixel: a software rasteriser runs them on the CPU.
+// The sharp filter (UpscaleFilter::Sharp): an edge-aware sharpen at the picture's own size, then
+// the bilinear stretch above. On a software rasteriser every pass over the window's pixels costs
+// about as much as the stretch itself (a quarter of the pixels cost a quarter), so all of the
+// filter's work is done on the small picture and the window's pass stays the cheapest there is:
+// one bilinear read a pixel.
 //
-// First, at the picture's own size (a quarter of the window's pixels at scale 0.5): a
-// contrast-adaptive sharpen. Each pixel is pushed away from the mean of its four neighbours, less
-// where the neighbourhood's contrast is high already (strong edges need no help and would ring),
-// and never beyond the neighbourhood's darkest and brightest value, so no halo appears. Sharpening
-// before the magnification costs a quarter of sharpening after it and undoes most of the softness
-// the bilinear interpolation adds. The pixel's luminance goes into alpha for the second pass.
+// Each pixel is pushed away from the mean of its two neighbours across the local edge (the
+// direction of the luminance gradient; both axes alike where there is no clear edge). Across an
+// edge this undoes part of the smear the stretch adds, so the edge comes out steeper; along it
+// nothing is sharpened, so the stretch stays linear there, slanted edges keep their slope and
+// their steps are not made louder. Less is pushed where the contrast is high already (strong
+// edges need no help and would ring), and never beyond the darkest and brightest of the pixel and
+// its four neighbours, so no halo appears. (An edge-directed interpolation in the window's pass,
+// tried first, came no closer to full-scale frames and cost twice the stretch.)
 const char* kSharpenSource = R"(#version 130
 uniform sampler2D picture;
 uniform float strength;
@@ -51,43 +56,15 @@ void main() {
     vec3 s = texelFetch(picture, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
     vec3 e = texelFetch(picture, ivec2(min(p.x + 1, last.x), p.y), 0).rgb;
     vec3 w = texelFetch(picture, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
+    const vec3 luma = vec3(0.299, 0.587, 0.114);
+    float gx = dot(e - w, luma), gy = dot(n - s, luma);
+    float across = (gx * gx + 1e-5) / (gx * gx + gy * gy + 2e-5);
+    vec3 mean = across * 0.5 * (e + w) + (1.0 - across) * 0.5 * (n + s);
     vec3 lo = min(c, min(min(n, s), min(e, w)));
     vec3 hi = max(c, max(max(n, s), max(e, w)));
     float contrast = max(hi.r - lo.r, max(hi.g - lo.g, hi.b - lo.b));
     float amount = strength * (1.0 - contrast * contrast);
-    vec3 sharp = clamp(c + amount * (c - 0.25 * (n + s + e + w)), lo, hi);
-    fragColor = vec4(sharp, dot(sharp, vec3(0.299, 0.587, 0.114)));
-}
-)";
-
-// Then, at the window's size: an edge-aware interpolation of the sharpened picture. The four
-// pixels around the sample point give the luminance gradient of that cell (one gather of alpha).
-// Across an edge the interpolation is made steeper, so an edge or a thin line stays about one
-// window pixel wide instead of being smeared over the two a pixel of the picture covers; along
-// the edge it stays linear, so slanted edges keep their slope and do not turn into steps. A cell
-// whose four pixels disagree in a checker (noise, a corner) has no clear edge direction and is
-// left nearly bilinear. The result is one bilinear read at the moved sample point.
-const char* kUpscaleSource = R"(#version 400
-uniform sampler2D picture;
-uniform float steepness;
-in vec2 texCoord;
-out vec4 fragColor;
-void main() {
-    vec2 size = vec2(textureSize(picture, 0));
-    vec2 p = texCoord * size - 0.5;
-    vec2 cell = floor(p);
-    vec2 f = p - cell;
-    // x: (0, 1), y: (1, 1), z: (1, 0), w: (0, 0) of the cell's four pixels.
-    vec4 l = textureGather(picture, (cell + 1.0) / size, 3);
-    vec2 g = vec2(l.y + l.z - l.x - l.w, l.x + l.y - l.z - l.w);
-    float len = length(g);
-    float checker = abs(l.x + l.z - l.y - l.w);
-    float edge = len / (len + 2.0 * checker + 1e-4) * smoothstep(0.0, 0.2, len);
-    vec2 along = g / max(len, 1e-4);
-    float t = dot(f - 0.5, along);
-    float steep = clamp(t * (1.0 + steepness * edge), -0.5, 0.5);
-    f = clamp(f + along * (steep - t), 0.0, 1.0);
-    fragColor = vec4(texture(picture, (cell + 0.5 + f) / size).rgb, 1.0);
+    fragColor = vec4(clamp(c + amount * (c - mean), lo, hi), 1.0);
 }
 )";
 
@@ -173,31 +150,25 @@ bool SceneTarget::buildProgram() {
     return true;
 }
 
-bool SceneTarget::buildSharpPrograms() {
+bool SceneTarget::buildSharpProgram() {
     _sharpTried = true;
     _sharpenProgram = linkProgram(kSharpenSource);
-    _upscaleProgram = _sharpenProgram != 0 ? linkProgram(kUpscaleSource) : 0;
-    if (_upscaleProgram == 0) {
+    if (_sharpenProgram == 0) {
         std::cout << "Scaled rendering: the sharp upscale is not available on this driver, stretching bilinearly"
                   << std::endl;
-        if (_sharpenProgram != 0) glDeleteProgram(_sharpenProgram);
-        _sharpenProgram = 0;
         return false;
     }
-    setSharpness(_strength, _steepness);
+    setSharpness(_strength);
     return true;
 }
 
-void SceneTarget::setSharpness(float strength, float steepness) {
+void SceneTarget::setSharpness(float strength) {
     _strength = strength;
-    _steepness = steepness;
-    if (_upscaleProgram == 0) return;
+    if (_sharpenProgram == 0) return;
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     glUseProgram(_sharpenProgram);
     glUniform1f(glGetUniformLocation(_sharpenProgram, "strength"), strength);
-    glUseProgram(_upscaleProgram);
-    glUniform1f(glGetUniformLocation(_upscaleProgram, "steepness"), steepness);
     glUseProgram(static_cast<GLuint>(previous));
 }
 
@@ -296,8 +267,8 @@ bool SceneTarget::begin(unsigned windowWidth, unsigned windowHeight, float scale
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     // Only while the sharp filter is usable (its programs are built at its first use): a driver
     // that refuses them gets the bilinear picture as it always was.
-    if (filter == UpscaleFilter::Sharp && !_sharpTried) buildSharpPrograms();
-    if (filter == UpscaleFilter::Sharp && _upscaleProgram != 0) {
+    if (filter == UpscaleFilter::Sharp && !_sharpTried) buildSharpProgram();
+    if (filter == UpscaleFilter::Sharp && _sharpenProgram != 0) {
         _lodBias = std::log2(scale);
         setLodBias(_lodBias);
     }
@@ -328,8 +299,7 @@ bool SceneTarget::buildSharpened() {
         glDeleteTextures(1, &_sharpened);
         _sharpenFramebuffer = _sharpened = 0;
         glDeleteProgram(_sharpenProgram);
-        glDeleteProgram(_upscaleProgram);
-        _sharpenProgram = _upscaleProgram = 0;
+        _sharpenProgram = 0;
     }
     return complete;
 }
@@ -361,9 +331,10 @@ void SceneTarget::present(unsigned windowWidth, unsigned windowHeight, UpscaleFi
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     glBindVertexArray(_vertexArray);
 
-    // The sharp filter's first pass, at the picture's size, into the sharpened picture; a driver
-    // that refuses it gets the bilinear stretch (said once, when it refuses).
-    bool sharp = filter == UpscaleFilter::Sharp && (_sharpTried ? _upscaleProgram != 0 : buildSharpPrograms());
+    // The sharp filter's sharpen, at the picture's size, into the sharpened picture that is
+    // stretched instead; a driver that refuses it gets the plain stretch (said once, when it
+    // refuses).
+    bool sharp = filter == UpscaleFilter::Sharp && (_sharpTried ? _sharpenProgram != 0 : buildSharpProgram());
     if (sharp && _sharpened == 0) sharp = buildSharpened();
     if (sharp) {
         glBindFramebuffer(GL_FRAMEBUFFER, _sharpenFramebuffer);
@@ -375,7 +346,7 @@ void SceneTarget::present(unsigned windowWidth, unsigned windowHeight, UpscaleFi
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_previousFramebuffer));
     glViewport(0, 0, static_cast<GLsizei>(windowWidth), static_cast<GLsizei>(windowHeight));
-    glUseProgram(sharp ? _upscaleProgram : _program);
+    glUseProgram(_program);
     glBindTexture(GL_TEXTURE_2D, sharp ? _sharpened : _colour);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 

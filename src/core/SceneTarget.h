@@ -1,7 +1,7 @@
 #pragma once
 // The off-screen target of a scaled render pass: the 3D scene is drawn into it at the render
 // scale's size (colour and depth) and then brought to the window's size, by the sharp filter
-// (a contrast-adaptive sharpen and an edge-aware interpolation) or a plain bilinear stretch,
+// (an edge-aware, contrast-adaptive sharpen before the stretch) or a plain bilinear stretch,
 // before the overlay and the screen texts, which stay at the window's full resolution.
 #include <GL/glew.h>
 
@@ -40,13 +40,11 @@ public:
     // afterwards).
     void present(unsigned windowWidth, unsigned windowHeight, UpscaleFilter filter);
 
-    // The sharp filter's two strengths: how far the sharpen pushes a pixel from its neighbours'
-    // mean (0: not at all), and how much steeper the interpolation gets across a clear edge (0:
-    // bilinear). The defaults are what measured best against full-scale frames
+    // How far the sharp filter pushes a pixel from the mean of its neighbours across an edge (0:
+    // not at all, the plain stretch). The default is what measured best against full-scale frames
     // (bench/game_render_bench).
-    static constexpr float kDefaultStrength = 0.4f;
-    static constexpr float kDefaultSteepness = 1.0f;
-    void setSharpness(float strength, float steepness);
+    static constexpr float kDefaultStrength = 0.6f;
+    void setSharpness(float strength);
 
     unsigned width() const { return _width; }
     unsigned height() const { return _height; }
@@ -55,7 +53,7 @@ private:
     void release();
     bool build(unsigned width, unsigned height);
     bool buildProgram();
-    bool buildSharpPrograms();
+    bool buildSharpProgram();
     bool buildSharpened();
 
     Format _format = kDefaultFormat;
@@ -65,12 +63,12 @@ private:
     // through _resolveFramebuffer into _colour.
     GLuint _sampledColour = 0, _resolveFramebuffer = 0;
     GLuint _program = 0, _vertexArray = 0;
-    // The sharp filter: its two programs (built at its first use; 0 when the driver refused them)
-    // and the sharpened picture, of the target's size, that the second pass interpolates.
-    GLuint _sharpenProgram = 0, _upscaleProgram = 0, _sharpened = 0, _sharpenFramebuffer = 0;
+    // The sharp filter: its program (built at its first use; 0 when the driver refused it) and the
+    // sharpened picture, of the target's size, that is stretched instead of the target's own.
+    GLuint _sharpenProgram = 0, _sharpened = 0, _sharpenFramebuffer = 0;
     bool _sharpTried = false;
     float _lodBias = 0.f;  // set on the texture units by begin, taken back by present
-    float _strength = kDefaultStrength, _steepness = kDefaultSteepness;
+    float _strength = kDefaultStrength;
     GLint _previousFramebuffer = 0;
     bool _broken = false;  // the driver refused the target: draw straight to the window
 };
