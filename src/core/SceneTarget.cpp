@@ -33,8 +33,8 @@ void main() { fragColor = vec4(texture(picture, texCoord).rgb, 1.0); }
 // The sharp filter (UpscaleFilter::Sharp): an edge-aware sharpen at the picture's own size, then
 // the bilinear stretch above. On a software rasteriser every pass over the window's pixels costs
 // about as much as the stretch itself (a quarter of the pixels cost a quarter), so all of the
-// filter's work is done on the small picture and the window's pass stays the cheapest there is:
-// one bilinear read a pixel.
+// filter's work is done on the small picture and the window's pass stays the plain stretch: one
+// bilinear read a pixel.
 //
 // Each pixel is pushed away from the mean of its two neighbours across the local edge (the
 // direction of the luminance gradient; both axes alike where there is no clear edge). Across an
@@ -265,8 +265,8 @@ bool SceneTarget::begin(unsigned windowWidth, unsigned windowHeight, float scale
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    // Only while the sharp filter is usable (its programs are built at its first use): a driver
-    // that refuses them gets the bilinear picture as it always was.
+    // Only while the sharp filter is usable (its program is built at its first use): a driver
+    // that refuses it gets the bilinear picture as it always was.
     if (filter == UpscaleFilter::Sharp && !_sharpTried) buildSharpProgram();
     if (filter == UpscaleFilter::Sharp && _sharpenProgram != 0) {
         _lodBias = std::log2(scale);
