@@ -292,7 +292,7 @@ bool SceneTarget::buildSharpened() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _sharpened, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete) {
-        // Said once: the programs are dropped, so every later frame stretches bilinearly.
+        // Said once: the program is dropped, so every later frame stretches bilinearly.
         std::cout << "Scaled rendering: the driver refused the sharp upscale's picture, stretching bilinearly"
                   << std::endl;
         glDeleteFramebuffers(1, &_sharpenFramebuffer);
