@@ -115,6 +115,23 @@ GLuint linkProgram(const char* fragmentSource) {
     return program;
 }
 
+// A texture of the picture's size that the stretch reads: sampled bilinearly, its edges clamped
+// (the texture binding of the context is left as it was).
+GLuint makeStretchedTexture(GLenum format, GLsizei width, GLsizei height) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return texture;
+}
+
 }  // namespace
 
 SceneTarget& sceneTarget() {
@@ -174,20 +191,12 @@ void SceneTarget::setSharpness(float strength) {
 
 bool SceneTarget::build(unsigned width, unsigned height) {
     release();
-    GLint previousTexture = 0, previousRenderbuffer = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    GLint previousRenderbuffer = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
     const GLsizei w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
 
-    // The picture that is stretched: a texture sampled bilinearly.
-    glGenTextures(1, &_colour);
-    glBindTexture(GL_TEXTURE_2D, _colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(_format.colour), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    // The picture that is stretched.
+    _colour = makeStretchedTexture(_format.colour, w, h);
 
     // Depth and stencil as the window has them (24 + 8 bits).
     glGenRenderbuffers(1, &_depth);
@@ -276,17 +285,7 @@ bool SceneTarget::begin(unsigned windowWidth, unsigned windowHeight, float scale
 }
 
 bool SceneTarget::buildSharpened() {
-    GLint previousTexture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    glGenTextures(1, &_sharpened);
-    glBindTexture(GL_TEXTURE_2D, _sharpened);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(_width), static_cast<GLsizei>(_height), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    _sharpened = makeStretchedTexture(GL_RGBA8, static_cast<GLsizei>(_width), static_cast<GLsizei>(_height));
     glGenFramebuffers(1, &_sharpenFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _sharpenFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _sharpened, 0);
