@@ -188,6 +188,22 @@ public:
     ~SizedGame() { fs::remove_all(_path); }
     const fs::path& path() const { return _path; }
 
+    // Every mannequin pose file is the given pose's: whichever pose a mannequin takes, it is that.
+    void everyPoseIs(int pose) {
+        fs::path meshes = fs::path(orv::test::sourceDir()) / "game" / "meshes";
+        fs::remove(_path / "meshes");
+        fs::create_directories(_path / "meshes" / "Mannequin");
+        for (const auto& entry : fs::directory_iterator(meshes))
+            if (entry.path().filename() != "Mannequin")
+                fs::create_symlink(entry.path(), _path / "meshes" / entry.path().filename());
+        const std::string chosen = "Mannequin_" + std::to_string(pose) + ".obj";
+        for (const auto& entry : fs::directory_iterator(meshes / "Mannequin")) {
+            const std::string name = entry.path().filename().string();
+            const bool poseFile = name.rfind("Mannequin_", 0) == 0 && entry.path().extension() == ".obj";
+            fs::create_symlink(poseFile ? meshes / "Mannequin" / chosen : entry.path(), _path / "meshes" / "Mannequin" / name);
+        }
+    }
+
 private:
     fs::path _path;
 };
@@ -315,6 +331,23 @@ TEST(GamePlaythrough, LoseRouteTurnsItsBackAndIsCaught) {
     EXPECT_GT(caught, 0.02) << end;
     EXPECT_GT(caught, 10 * away) << end << " against " << turned;
     std::cout << "[ measure  ] mannequin share " << caught << " caught, " << away << " back turned" << std::endl;
+    cleanUp(p, HasFailure());
+}
+
+// The lowest pose, crawling (its top no higher than a standing pose's waist), is seen in the
+// middle of the caught moment's view as well: the view aims at the pose the mannequin is in.
+TEST(GamePlaythrough, ACrawlingMannequinIsSeenWhenItCatches) {
+    SizedGame game(1280, 720);
+    game.everyPoseIs(10);
+    Play p = play("lose", game.path(), "crawling");
+    expectOutcome(p, "lost", "won");
+    fs::path end = shotNamed(p.out, "end");
+    ASSERT_FALSE(end.empty()) << p.journal;
+    const double caught = mannequinShare(end);
+    // Measured 0.042 in every run; aimed at a standing pose's chest, the view showed only its
+    // head at the bottom edge: 0.013.
+    EXPECT_GT(caught, 0.025) << end;
+    std::cout << "[ measure  ] crawling mannequin share " << caught << std::endl;
     cleanUp(p, HasFailure());
 }
 

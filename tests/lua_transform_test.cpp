@@ -1,12 +1,17 @@
 // Transform writes from scripts in the real engine: writes that work through the world matrix
 // start from where the object is now, also after a local change in the same step; world reads
-// stay as of the last refresh. And the local scale: setScale, getScale and the writes that drop it.
+// stay as of the last refresh. And the local scale: setScale, getScale and the writes that drop it;
+// and the world box around an object's mesh (getBounds).
 #include <gtest/gtest.h>
 
 #include "GameFolder.h"
+#include "render_support.h"
 
 using orv::test::GameFolder;
+using orv::test::cubeObj;
+using orv::test::quadObj;
 using orv::test::runScene;
+using orv::test::writeFile;
 
 namespace {
 
@@ -152,6 +157,61 @@ end
         "child world: 2.00 0.00 0.00",
         // forward is the world column, scale included: 3 along the turned z axis
         "setScale keeps the rotation: 2.12 0.00 2.12",
+    };
+    for (const char* line : lines) EXPECT_TRUE(run.hasLine(line)) << line << "\n" << run.out;
+}
+
+// The box follows the object's place, turn and scale (from the next refresh, like the other world
+// reads) and the mesh its component draws now; an object without a mesh gives nothing.
+TEST(LuaTransform, BoundsFollowThePlaceTheScaleAndTheMesh) {
+    GameFolder game;
+    writeFile(game.path() + "/meshes/cube.obj", cubeObj());
+    writeFile(game.path() + "/meshes/quad.obj", quadObj(2.0f));
+    game.settings("meshDir = \"" + game.path() + "/meshes/\"");
+    game.scene(std::string(kShowRounded) + R"LUA(
+function init()
+  local box = named("box")
+  box:addComponent("mesh", "cube.obj", "white.png", "white.png", "white.png")
+  box:setPos(10, 1, 0)
+  box:setScale(2, 1, 4)
+  box:rotate(0, 1, 0, 90)
+  show("before the first refresh", box:getBounds())
+  local p = named("parent"); p:setPos(0, 5, 0)
+  local child = named("child"); child:setParent(p); child:setPos(0, 0, 0)
+  child:addComponent("mesh", "quad.obj", "white.png", "white.png", "white.png")
+  named("empty")
+  named("reader"):addComponent("lua", "reader.lua")
+end
+)LUA");
+    game.component("reader.lua", std::string(kShowRounded) + R"LUA(
+local frame = 0
+function update()
+  frame = frame + 1
+  if frame == 2 then
+    show("turned and scaled", gameObject.find("box"):getBounds())
+    show("under its parent", gameObject.find("child"):getBounds())
+    print("without a mesh: " .. select("#", gameObject.find("empty"):getBounds()))
+    local box = gameObject.find("box")
+    box:removeComponent("mesh")
+    box:addComponent("mesh", "quad.obj", "white.png", "white.png", "white.png")
+    box:setPos(0, 0, 0)
+  elseif frame == 4 then
+    show("another mesh, moved", gameObject.find("box"):getBounds())
+    util.exitGame()
+  end
+end
+)LUA");
+    auto run = runScene(game);
+    const char* lines[] = {
+        // Not yet placed: the mesh's own box at the origin.
+        "before the first refresh: -0.50 -0.50 -0.50 0.50 0.50 0.50",
+        // The scale applies along the parent's axes, after the turn (a cube turned a quarter
+        // looks the same).
+        "turned and scaled: 9.00 0.50 -2.00 11.00 1.50 2.00",
+        "under its parent: -1.00 4.00 0.00 1.00 6.00 0.00",
+        "without a mesh: 0",
+        // The quad (2 x 2 in x-y), turned a quarter into z-y, then scaled 4 along z.
+        "another mesh, moved: 0.00 -1.00 -4.00 0.00 1.00 4.00",
     };
     for (const char* line : lines) EXPECT_TRUE(run.hasLine(line)) << line << "\n" << run.out;
 }

@@ -7,6 +7,8 @@
 #include "GameObject.h"
 #include "Registry.h"
 #include "components/LuaComponent.h"
+#include "components/MeshComponent.h"
+#include "core/Mesh.h"
 #include "lua/Binding.h"
 #include "lua/ComponentMethods.h"
 
@@ -78,6 +80,25 @@ int getPos(lua_State* L) {
 int getWorldPos(lua_State* L) {
     glm::vec3 p = checkSelf(L)->getWorldPos();
     return pushVec3(L, p.x, p.y, p.z);
+}
+
+// The box, in world space and along the world's axes, around the mesh of the object's first mesh
+// component, as of the last transform refresh (like getWorldPos): min x, y, z, max x, y, z. It
+// follows the mesh the component draws now (a mannequin's pose, a reloaded file). An object
+// without a mesh component gives nothing (nil), so a script can test for it.
+int getBounds(lua_State* L) {
+    GameObject* self = checkSelf(L);
+    const auto* component = self->getComponent<MeshComponent>();
+    if (component == nullptr || component->_mesh == nullptr) return 0;
+    const glm::mat4& world = self->getWorldTransform();
+    glm::vec3 lo(world * glm::vec4(component->_mesh->_boundingBox[0], 1.0f)), hi = lo;
+    for (const glm::vec3& corner : component->_mesh->_boundingBox) {
+        const glm::vec3 w(world * glm::vec4(corner, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    pushVec3(L, lo.x, lo.y, lo.z);
+    return 3 + pushVec3(L, hi.x, hi.y, hi.z);
 }
 
 // Methods taking x, y, z.
@@ -244,6 +265,7 @@ const luaL_Reg kMethods[] = {
     {"setName", setName},
     {"getPos", getPos},
     {"getWorldPos", getWorldPos},
+    {"getBounds", getBounds},
     {"setPos", setPos},
     {"setWorldPos", setWorldPos},
     {"rotate", rotate},
@@ -277,7 +299,7 @@ const luaL_Reg kMethods[] = {
     {nullptr, nullptr},
 };
 
-static_assert(sizeof(kMethods) / sizeof(kMethods[0]) == 41, "40 object methods and the terminator");
+static_assert(sizeof(kMethods) / sizeof(kMethods[0]) == 42, "41 object methods and the terminator");
 
 }  // namespace
 

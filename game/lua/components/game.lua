@@ -166,10 +166,14 @@ local function caught()
   local mannequin = player and catcher(player)
   if player then player:sendMessage("stop") end
   if player and mannequin then
-    -- Its chest (its object stands 0.9 above the floor; a standing pose is 1.8 tall): the view
-    -- then holds it from the head down to the knees, also in a crouching or reaching pose.
+    -- Seven tenths of the way up its pose (the chest of a standing one, 1.8 tall): the view then
+    -- holds it from the head down to the knees, also in a crouching or crawling pose, whose top
+    -- may be lower than a standing one's chest.
     local x, y, z = mannequin:getWorldPos()
-    player:sendMessage(string.format("face %.3f %.3f %.3f", x, y + 0.35, z))
+    local aim = y + 0.35
+    local _, low, _, _, high = mannequin:getBounds()
+    if low then aim = low + 0.7 * (high - low) end
+    player:sendMessage(string.format("face %.3f %.3f %.3f", x, aim, z))
   end
   -- The flashlight comes on. This close, the torch's head reaches into the mannequin, so its light
   -- leaves from the hand instead (the torch's back end) and falls on the mannequin's front.
