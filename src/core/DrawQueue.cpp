@@ -221,15 +221,10 @@ void flush(CameraComponent* camera) {
             continue;
         }
         d.material->_drawnOnce = true;
-        glm::vec3 lo(model * glm::vec4(mesh->_boundingBox[0], 1.0f)), hi = lo;
-        for (const glm::vec3& corner : mesh->_boundingBox) {
-            glm::vec3 w(model * glm::vec4(corner, 1.0f));
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
-        }
+        const Mesh::Box box = mesh->placedBox(model);
         const LightSet& lights = lightSets[d.lightSet];
         d.snapshot.lightCount = lights.count;
-        d.snapshot.unreachedLights = lightsNotReaching(lights.records, lights.count, lo, hi);
+        d.snapshot.unreachedLights = lightsNotReaching(lights.records, lights.count, box.lo, box.hi);
         order.push_back(&d);
     }
     // Opaque draws in scene order, then the translucent ones in scene order, blended over what is

@@ -411,6 +411,17 @@ bool Mesh::readFrom(const char* text, size_t length) {
     return true;
 }
 
+Mesh::Box Mesh::placedBox(const glm::mat4& model) const {
+    Box box{glm::vec3(model * glm::vec4(_boundingBox[0], 1.0f)), {}};
+    box.hi = box.lo;
+    for (const glm::vec3& corner : _boundingBox) {
+        const glm::vec3 placed(model * glm::vec4(corner, 1.0f));
+        box.lo = glm::min(box.lo, placed);
+        box.hi = glm::max(box.hi, placed);
+    }
+    return box;
+}
+
 void Mesh::makeTangents() {
     _tangents.resize(_normals.size(), glm::vec3(0.f));
     std::printf("Making mesh tangents...\n");

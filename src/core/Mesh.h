@@ -28,6 +28,13 @@ public:
 
     // Fills _tangents and _boundingBox from the other arrays.
     void makeTangents();
+
+    // The box along the world's axes around the bounding box placed by `model`: its lowest and
+    // highest corner.
+    struct Box {
+        glm::vec3 lo, hi;
+    };
+    Box placedBox(const glm::mat4& model) const;
     // Creates and fills the five GL buffers.
     void bufferData();
 

@@ -90,15 +90,9 @@ int getBounds(lua_State* L) {
     GameObject* self = checkSelf(L);
     const auto* component = self->getComponent<MeshComponent>();
     if (component == nullptr || component->_mesh == nullptr) return 0;
-    const glm::mat4& world = self->getWorldTransform();
-    glm::vec3 lo(world * glm::vec4(component->_mesh->_boundingBox[0], 1.0f)), hi = lo;
-    for (const glm::vec3& corner : component->_mesh->_boundingBox) {
-        const glm::vec3 w(world * glm::vec4(corner, 1.0f));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-    }
-    pushVec3(L, lo.x, lo.y, lo.z);
-    return 3 + pushVec3(L, hi.x, hi.y, hi.z);
+    const Mesh::Box box = component->_mesh->placedBox(self->getWorldTransform());
+    pushVec3(L, box.lo.x, box.lo.y, box.lo.z);
+    return 3 + pushVec3(L, box.hi.x, box.hi.y, box.hi.z);
 }
 
 // Methods taking x, y, z.
