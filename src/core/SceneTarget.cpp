@@ -43,10 +43,12 @@ void main() { fragColor = vec4(texture(picture, texCoord).rgb, 1.0); }
 // their steps are not made louder. Less is pushed where the contrast is high already (strong
 // edges need no help and would ring), and never beyond the darkest and brightest of the pixel and
 // its four neighbours, so no halo appears. (An edge-directed interpolation in the window's pass,
-// tried first, came no closer to full-scale frames and cost twice the stretch.)
+// tried first, came no closer to full-scale frames and cost twice the stretch.) The strength:
+// from 0.2 to 1 the game's views come equally close to full-scale frames (bench/game_render_bench)
+// and thin stripes come closer the stronger it is; 0.6 is the middle of that range, not its end.
 const char* kSharpenSource = R"(#version 130
 uniform sampler2D picture;
-uniform float strength;
+const float strength = 0.6;
 out vec4 fragColor;
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
@@ -175,18 +177,7 @@ bool SceneTarget::buildSharpProgram() {
                   << std::endl;
         return false;
     }
-    setSharpness(_strength);
     return true;
-}
-
-void SceneTarget::setSharpness(float strength) {
-    _strength = strength;
-    if (_sharpenProgram == 0) return;
-    GLint previous = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    glUseProgram(_sharpenProgram);
-    glUniform1f(glGetUniformLocation(_sharpenProgram, "strength"), strength);
-    glUseProgram(static_cast<GLuint>(previous));
 }
 
 bool SceneTarget::build(unsigned width, unsigned height) {

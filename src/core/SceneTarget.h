@@ -40,12 +40,6 @@ public:
     // afterwards).
     void present(unsigned windowWidth, unsigned windowHeight, UpscaleFilter filter);
 
-    // How far the sharp filter pushes a pixel from the mean of its neighbours across an edge (0:
-    // not at all, the plain stretch). The default is what measured best against full-scale frames
-    // (bench/game_render_bench).
-    static constexpr float kDefaultStrength = 0.6f;
-    void setSharpness(float strength);
-
     unsigned width() const { return _width; }
     unsigned height() const { return _height; }
 
@@ -68,7 +62,6 @@ private:
     GLuint _sharpenProgram = 0, _sharpened = 0, _sharpenFramebuffer = 0;
     bool _sharpTried = false;
     float _lodBias = 0.f;  // set on the texture units by begin, taken back by present
-    float _strength = kDefaultStrength;
     GLint _previousFramebuffer = 0;
     bool _broken = false;  // the driver refused the target: draw straight to the window
 };
