@@ -28,8 +28,10 @@ constexpr SettingKey kKeys[] = {
 
 // Keys a settings file may leave out without a word: absent means the feature's default. Their
 // values are checked where they are used (RenderScale.cpp, SceneTarget.cpp; "version", the game's
-// own version, only by `orv --bundle`, which reads it for the package names).
-constexpr const char* kOptionalKeys[] = {"renderScale", "minRenderScale", "targetFrameTime", "upscaleFilter", "version"};
+// own version, and "author", "license" and "description" only by `orv --bundle`, which writes
+// them into the packages).
+constexpr const char* kOptionalKeys[] = {"renderScale",   "minRenderScale", "targetFrameTime", "upscaleFilter",
+                                         "version",       "author",         "license",         "description"};
 
 bool isIntegerKey(const std::string& key) {
     return key == "width" || key == "height" || key == "fov" || key == "fullscreen" || key == "vsync";

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "tools/Bundle.h"
+#include "tools/StopRequest.h"
 #include "tools/CommandLine.h"
 #include "tools/EditorFiles.h"
 #include "DisplayCheck.h"
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
                                                      orv::runningExecutable(argv[0]), std::cout);
         if (bundled.kind == orv::BundleOutcome::Kind::UsageError) return usageError(bundled.message);
         if (bundled.kind == orv::BundleOutcome::Kind::Failed) std::cerr << "orv: " << bundled.message << std::endl;
+        if (bundled.kind == orv::BundleOutcome::Kind::Interrupted) {
+            std::cerr << "orv: bundling stopped by " << (bundled.signal == SIGINT ? "SIGINT" : bundled.signal == SIGTERM ? "SIGTERM" : "a signal")
+                      << ": nothing was written" << std::endl;
+            orv::StopRequest::endBySignal(bundled.signal);
+        }
         return bundled.kind == orv::BundleOutcome::Kind::Done ? 0 : 1;
     }
 

@@ -2,6 +2,7 @@
 // Debian package and a .tar.gz; the archive's launcher runs the game from any working directory,
 // and what only the author uses (version control, editor files, recordings, traces, the output
 // folder) stays out of both.
+#include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -211,11 +212,11 @@ TEST(Bundle, TakesTheVersionAndIconFromTheGame) {
     ASSERT_EQ(std::system(("dpkg-deb -x " + shellQuoted(firstDeb.string()) + " " + shellQuoted(work.path() + "/x1")).c_str()), 0);
     const std::string desktop = readText(work.path() + "/x1/usr/share/applications/x-game.desktop");
     EXPECT_NE(desktop.find("Name=Crates\\\\ & co\n"), std::string::npos) << desktop;
-    // The game's own icon.png is packed as the icon, as it is.
-    const std::string icon = readText(work.path() + "/x1/usr/share/pixmaps/x-game.png");
-    std::string ownIcon = icon;
-    ownIcon[ownIcon.size() / 2] ^= 0x55;  // still a PNG signature, other bytes
-    std::ofstream(game / "icon.png", std::ios::binary) << ownIcon;
+    // The game's own square icon.png is packed as the icon, as it is.
+    sf::Image square;
+    square.create(48, 48, sf::Color(200, 120, 40));
+    ASSERT_TRUE(square.saveToFile((game / "icon.png").string()));
+    const std::string ownIcon = readText((game / "icon.png").string());
     // Bundled into the folder that holds the game: the game is packed whole.
     EngineRun second = runOrv(work.path(), "--bundle . x", work.path() + "/second", 300);
     ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
@@ -231,8 +232,20 @@ TEST(Bundle, TakesTheVersionAndIconFromTheGame) {
 TEST(Bundle, RefusesWhatIsNotAGameAndBadArguments) {
     GameFolder work;
     ASSERT_EQ(runOrv(work.path(), "--new mygame", work.path() + "/new").exitCode, 0);
-    ASSERT_EQ(runOrv(work.path(), "--new badversion", work.path() + "/new").exitCode, 0);
-    std::ofstream(fs::path(work.path()) / "badversion/lua/settings.lua", std::ios::app) << "\nversion = \"1.0 beta\"\n";
+    // Games whose settings or scripts a bundle refuses.
+    const std::pair<const char*, const char*> badGames[] = {
+        {"badversion", "\nversion = \"1.0 beta\"\n"},
+        {"numberversion", "\nversion = 1.10\n"},
+        {"boolversion", "\nversion = true\n"},
+        {"badauthor", "\nauthor = \"Ada Lovelace\"\n"},
+        {"badlicense", "\nlicense = \"my own licence\"\n"},
+        {"broken", ""},
+    };
+    for (const auto& [name, settings] : badGames) {
+        ASSERT_EQ(runOrv(work.path(), std::string("--new ") + name, work.path() + "/new").exitCode, 0);
+        std::ofstream(fs::path(work.path()) / name / "lua/settings.lua", std::ios::app) << settings;
+    }
+    std::ofstream(fs::path(work.path()) / "broken/lua/components/crate.lua", std::ios::app) << "\nlocal = 3\n";
     fs::create_directories(fs::path(work.path()) / "notagame/lua");
     std::ofstream(fs::path(work.path()) / "afile") << "not a folder";
 
@@ -259,7 +272,18 @@ TEST(Bundle, RefusesWhatIsNotAGameAndBadArguments) {
         {"--bundle out --new other", "it takes no other options, only the game folder"},
         {"--bundle afile mygame", "orv: cannot bundle into 'afile': it exists and is not a folder"},
         {"--bundle mygame mygame", "orv: cannot bundle into the game folder itself"},
-        {"--bundle out badversion", "orv: the setting \"version\" (\"1.0 beta\") is not a package version"},
+        {"--bundle out badversion",
+         "orv: the setting \"version\" must be a package version: it starts with a digit and holds only letters, "
+         "digits and . + ~ (and at most one - before a revision), such as \"1.0.2\"; it is \"1.0 beta\""},
+        {"--bundle out numberversion",
+         "orv: the setting \"version\" must be text in quotes, such as version = \"1.10\" (a number loses its "
+         "trailing zeros: Lua reads 1.10 as 1.1); it is the number 1.1"},
+        {"--bundle out boolversion", "the setting \"version\" must be text in quotes, such as version = \"1.0.2\"; it is a boolean"},
+        {"--bundle out badauthor",
+         "orv: the setting \"author\" must be a name and an e-mail address, such as \"Ada Lovelace <ada@example.org>\"; "
+         "it is \"Ada Lovelace\""},
+        {"--bundle out badlicense", "orv: the setting \"license\" must be an SPDX licence identifier"},
+        {"--bundle out broken", "orv: cannot bundle: a script does not compile: lua/components/crate.lua:"},
     };
     // A missing tool: the Debian package that brings it is named, and nothing is written.
     const fs::path tools = fs::path(work.path()) / "tools";
@@ -305,4 +329,81 @@ TEST(Bundle, MakesValidPackageNamesAndVersions) {
 
     EXPECT_EQ(orv::singleLine("  A\n\tgame \x01 name  "), "A game name");
     EXPECT_EQ(orv::desktopEntryValue("back\\slash\nline"), "back\\\\slash line");
+}
+
+TEST(Bundle, LintianFindsNoErrorForAnyNameAndThePackagesSayWhoMadeIt) {
+    GameFolder work;
+    const fs::path root = work.path();
+    const bool lintian = !capture("command -v lintian").empty();
+    struct Case {
+        std::string folder;      // as created
+        std::string typed;       // as given to --bundle
+        std::string settings;    // appended to the settings
+        std::string package;
+        std::string title;       // in the control file and the desktop entry (UTF-8)
+    };
+    const Case cases[] = {
+        {"Space Game", "'Space Game'", "", "space-game", "My orv game"},
+        // A Latin-1 folder name, given through a link named otherwise: the link's name counts.
+        {"Caf\xe9 Game", "'Caf\xe9 Link'", "\nwindowname = nil\n", "caf-link", "Caf\xc3\xa9 Link"},
+        {"lanterns", "lanterns",
+         "\nwindowname = \"Lanterns\"\nauthor = \"Ada Lovelace <ada@example.org>\"\nlicense = \"CC-BY-4.0\"\n"
+         "description = \"Carry a lantern through a flooded mine and find the way out before the oil runs out. "
+         "Every lantern you light stays lit.\"\n",
+         "lanterns", "Lanterns"},
+    };
+    ASSERT_EQ(std::system(("ln -s 'Caf\xe9 Game' " + shellQuoted(root.string() + "/Caf\xe9 Link")).c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        ASSERT_EQ(runOrv(work.path(), "--new " + shellQuoted(c.folder), work.path() + "/new").exitCode, 0);
+        std::ofstream(root / c.folder / "lua/settings.lua", std::ios::app) << c.settings;
+        EngineRun bundled = runOrv(work.path(), "--bundle out " + c.typed, work.path() + "/bundle", 300);
+        ASSERT_EQ(bundled.exitCode, 0) << bundled.out << bundled.err;
+        const fs::path deb = root / "out" / (c.package + "_0.1.0_amd64.deb");
+        ASSERT_TRUE(fs::is_regular_file(deb)) << bundled.out;
+        const std::string quoted = shellQuoted(deb.string());
+        const std::string control = capture("dpkg-deb -f " + quoted);
+        EXPECT_NE(control.find("Description: "), std::string::npos) << control;
+        const fs::path x = root / ("x-" + c.package);
+        ASSERT_EQ(std::system(("dpkg-deb -x " + quoted + " " + shellQuoted(x.string())).c_str()), 0);
+        const std::string desktop = readText((x / "usr/share/applications" / (c.package + ".desktop")).string());
+        EXPECT_NE(desktop.find("Name=" + c.title + "\n"), std::string::npos) << desktop;
+        const std::string copyright = readText((x / "usr/share/doc" / c.package / "copyright").string());
+        // The font of a new game is Liberation Sans, listed under its own licence; the engine's is MIT.
+        EXPECT_NE(copyright.find("Files: */fonts/arial.ttf\nCopyright: 2007 Red Hat, Inc."), std::string::npos) << copyright;
+        EXPECT_NE(copyright.find("Files: */orv\nCopyright: 2026 the orv authors\nLicense: Expat\n"), std::string::npos)
+            << copyright;
+        EXPECT_NE(copyright.find(" Permission is hereby granted, free of charge"), std::string::npos) << copyright;
+        // The archive carries the same copyright file, the font's licence text and a README for the player.
+        const fs::path unpacked = root / ("t-" + c.package);
+        fs::create_directories(unpacked);
+        ASSERT_EQ(std::system(("tar -xzf " + shellQuoted(root.string() + "/out/" + c.package + "-0.1.0-linux-x86_64.tar.gz") +
+                               " -C " + shellQuoted(unpacked.string()))
+                                  .c_str()),
+                  0);
+        EXPECT_EQ(readText((unpacked / c.package / "copyright").string()), copyright);
+        EXPECT_NE(readText((unpacked / c.package / "LICENSE-GPL-2").string()).find("GNU GENERAL PUBLIC LICENSE"),
+                  std::string::npos);
+        const std::string readme = readText((unpacked / c.package / "README.txt").string());
+        EXPECT_NE(readme.find("./" + c.package), std::string::npos) << readme;
+        EXPECT_NE(readme.find("sudo apt install"), std::string::npos) << readme;
+        if (c.package == "lanterns") {
+            EXPECT_NE(control.find("Maintainer: Ada Lovelace <ada@example.org>\n"), std::string::npos) << control;
+            EXPECT_NE(control.find("\n Carry a lantern through a flooded mine"), std::string::npos) << control;
+            EXPECT_NE(copyright.find("Files: *\nCopyright: Ada Lovelace <ada@example.org>\nLicense: CC-BY-4.0\n"),
+                      std::string::npos)
+                << copyright;
+            EXPECT_NE(readme.find("Every lantern you light stays lit."), std::string::npos) << readme;
+            EXPECT_EQ(bundled.out.find("Settings that would fill the package"), std::string::npos) << bundled.out;
+        } else {
+            // Said once, naming each setting and what it fills.
+            size_t note = bundled.out.find("Settings that would fill the package, in lua/settings.lua: author = ");
+            EXPECT_NE(note, std::string::npos) << bundled.out;
+            EXPECT_EQ(bundled.out.find("Settings that would fill", note + 1), std::string::npos) << bundled.out;
+        }
+        if (lintian) {
+            std::string report = capture("lintian " + quoted + " 2>&1");
+            for (const std::string& line : linesOf(report)) EXPECT_NE(line.rfind("E:", 0), 0u) << report;
+        }
+    }
 }

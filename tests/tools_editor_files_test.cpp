@@ -103,6 +103,25 @@ TEST(EditorFiles, TheOptionWritesThemAgainIntoAGameAndRefusesWhatIsNoGame) {
     EXPECT_EQ(named.exitCode, 0) << named.out << named.err;
     EXPECT_TRUE(fs::is_regular_file(game / "meta/orv.lua"));
 
+    // Files shared by links from outside the game: the links are replaced, their targets untouched.
+    const fs::path shared = fs::path(elsewhere.path()) / "shared";
+    fs::create_directories(shared / "meta");
+    std::ofstream(shared / "luarc.json") << "{ \"shared\": true }\n";
+    std::ofstream(shared / "meta/orv.lua") << "-- shared\n";
+    fs::remove(game / ".luarc.json");
+    fs::remove_all(game / "meta");
+    fs::create_symlink(shared / "luarc.json", game / ".luarc.json");
+    fs::create_directory_symlink(shared / "meta", game / "meta");
+    EngineRun linked = runOrv(game.string(), "--editor-files", elsewhere.path() + "/linked");
+    EXPECT_EQ(linked.exitCode, 0) << linked.out << linked.err;
+    EXPECT_EQ(readText((shared / "luarc.json").string()), "{ \"shared\": true }\n");
+    EXPECT_EQ(readText((shared / "meta/orv.lua").string()), "-- shared\n");
+    for (const char* file : kEditorFiles) {
+        EXPECT_FALSE(fs::is_symlink(game / file)) << file;
+        EXPECT_EQ(readText((game / file).string()), readText((stagedTemplate() / file).string())) << file;
+    }
+    EXPECT_FALSE(fs::is_symlink(game / "meta"));
+
     fs::create_directories(fs::path(elsewhere.path()) / "notagame");
     struct Case {
         const char* args;

@@ -1,11 +1,14 @@
 #include "tools/Bundle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -13,11 +16,13 @@
 #include "LuaScript.h"
 #include "core/AssetFile.h"
 #include "tools/BundleFiles.h"
+#include "tools/BundleIcon.h"
 #include "tools/BundleNames.h"
 #include "tools/BundleTexts.h"
-#include "tools/DefaultIcon.h"
 #include "tools/ExternalCommand.h"
+#include "tools/FontLicence.h"
 #include "tools/GameFolderCheck.h"
+#include "tools/StopRequest.h"
 
 namespace fs = std::filesystem;
 
@@ -195,11 +200,144 @@ std::string nowRfc2822() {
     return text;
 }
 
-bool isPng(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    char signature[8] = {};
-    in.read(signature, 8);
-    return in.gcount() == 8 && std::string(signature, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
+BundleOutcome interrupted() { return {Kind::Interrupted, "", StopRequest::signal()}; }
+
+// The game's name as the author gave it: a folder given through a link ("CoolGame -> mygame") is
+// named by the link, and the current directory by the path the shell shows ($PWD).
+std::string typedFolderName(const std::string& gameFolder, const fs::path& game) {
+    std::error_code ec;
+    fs::path typed = fs::path(gameFolder.empty() ? "." : gameFolder).lexically_normal();
+    if (!typed.has_filename()) typed = typed.parent_path();
+    std::string name = typed.filename().string();
+    if (!name.empty() && name != "." && name != "..") return name;
+    if (const char* pwd = std::getenv("PWD"); pwd != nullptr && typed == "." && fs::equivalent(pwd, game, ec)) {
+        fs::path shown = fs::path(pwd).lexically_normal();
+        if (!shown.has_filename()) shown = shown.parent_path();
+        if (!shown.filename().empty()) return shown.filename().string();
+    }
+    return fs::canonical(game, ec).filename().string();
+}
+
+// How a number was written in settings.lua ("1.10"), for a refusal that shows the quoted form:
+// Lua has already turned it into 1.1. Empty when the line cannot be found.
+std::string writtenNumber(const std::string& key) {
+    std::ifstream in("lua/settings.lua", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch found;
+    std::regex assignment("(^|\\n)[ \\t]*" + key + "[ \\t]*=[ \\t]*([0-9][0-9A-Za-z.+~-]*)");
+    return std::regex_search(text, found, assignment) ? found[2].str() : "";
+}
+
+// Reads "version", "windowname", "author", "license" and "description" into `info`; a refusal
+// when one of them cannot be used. Each refusal states the rule, then the value.
+std::string readBundleSettings(LuaScript& settings, BundleInfo& info) {
+    const std::string versionType = settings.globalTypeName("version");
+    if (versionType == "number") {
+        std::string written = writtenNumber("version");
+        std::string asLua = settings.readGlobalText("version").value_or("");
+        if (written.empty()) written = asLua;
+        return "the setting \"version\" must be text in quotes, such as version = \"" + written +
+               "\" (a number loses its trailing zeros: Lua reads 1.10 as 1.1); it is the number " + asLua;
+    }
+    if (versionType != "nil" && versionType != "string")
+        return "the setting \"version\" must be text in quotes, such as version = \"1.0.2\"; it is a " + versionType;
+    if (versionType == "string") info.version = settings.readGlobalText("version").value_or("");
+    if (std::optional<std::string> title = settings.readGlobalText("windowname"))
+        if (std::string line = singleLine(textAsUtf8(*title), 70); !line.empty()) info.title = line;
+
+    struct Text {
+        const char* key;
+        std::string* into;
+        const char* example;
+    };
+    const Text texts[] = {{"author", &info.author, "\"Ada Lovelace <ada@example.org>\""},
+                          {"license", &info.license, "\"MIT\""},
+                          {"description", &info.description, "\"A short game about ...\""}};
+    for (const Text& text : texts) {
+        std::string type = settings.globalTypeName(text.key);
+        if (type == "nil") continue;
+        if (type != "string")
+            return std::string("the setting \"") + text.key + "\" must be text in quotes, such as " + text.key + " = " +
+                   text.example + "; it is a " + type;
+        *text.into = settings.readGlobalText(text.key).value_or("");
+    }
+    info.author = singleLine(textAsUtf8(info.author));
+    info.license = singleLine(info.license);
+    info.description = singleLine(textAsUtf8(info.description), 2000);
+    if (!info.author.empty())
+        if (std::string problem = authorProblem(info.author); !problem.empty()) return problem;
+    if (!info.license.empty())
+        if (std::string problem = licenseProblem(info.license); !problem.empty()) return problem;
+    return "";
+}
+
+// One line naming the settings left out and what each would fill ("" when all are given).
+std::string missingSettingsNote(const BundleInfo& info) {
+    std::string missing;
+    auto add = [&](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
+    if (info.author.empty()) add("author = \"Name <e-mail>\" (the package's maintainer and the copyright holder)");
+    if (info.license.empty()) add("license = \"MIT\" or another SPDX identifier (the game's licence)");
+    if (info.description.empty()) add("description = \"...\" (one paragraph: the package's description)");
+    return missing.empty() ? "" : "Settings that would fill the package, in lua/settings.lua: " + missing;
+}
+
+// Every Lua file of the game compiled (not run): a script that cannot even load is not shipped.
+// The message is Lua's, as the engine prints it when it loads the file ("lua/x.lua:3: ...").
+std::string scriptCompileProblem(const std::vector<BundledFile>& files) {
+    for (const BundledFile& file : files) {
+        if (fs::path(file.relative).extension() != ".lua") continue;
+        std::ifstream in(file.source, std::ios::binary);
+        std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // As luaL_loadfile reads a file: a UTF-8 byte-order mark and a first line starting with
+        // "#" are skipped (the line's end is kept so line numbers stay right).
+        if (code.rfind("\xEF\xBB\xBF", 0) == 0) code.erase(0, 3);
+        if (!code.empty() && code[0] == '#') code.erase(0, std::min(code.find('\n'), code.size()));
+        lua_State* L = luaL_newstate();
+        if (L == nullptr) return "cannot bundle: no memory to check the scripts";
+        std::string problem;
+        if (luaL_loadbuffer(L, code.data(), code.size(), ("@" + file.relative).c_str()) != LUA_OK)
+            problem = "cannot bundle: a script does not compile: " + LuaScript::describe(L, -1);
+        lua_close(L);
+        if (!problem.empty()) return problem;
+    }
+    return "";
+}
+
+// The game's files and links copied under `root`; stops between files when a stop is asked.
+template <typename Stopped>
+bool copyGame(const GameFiles& selection, const fs::path& root, Stopped stopped, std::string& error) {
+    for (const BundledFile& file : selection.files) {
+        if (stopped()) return false;
+        if (!copyInto(file.source, root / file.relative, fs::perms(0644), error)) return false;
+    }
+    for (const BundledLink& link : selection.links) {
+        std::error_code ec;
+        fs::create_directories((root / link.relative).parent_path(), ec);
+        if (!ec) fs::create_symlink(link.target, root / link.relative, ec);
+        if (ec) {
+            error = "cannot make the link '" + link.relative + "': " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A finished output moved to its place: renamed when it lies on the same file system, or else
+// copied beside its place first and renamed there, so the place never holds half a file.
+bool moveIntoPlace(const fs::path& from, const fs::path& to, std::string& error) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) return true;
+    const fs::path partial = to.parent_path() / ("." + to.filename().string() + ".partial");
+    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(partial, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        error = "cannot write " + to.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -207,6 +345,7 @@ bool isPng(const fs::path& path) {
 BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gameFolder, const std::string& engine,
                          std::ostream& out) {
     auto started = std::chrono::steady_clock::now();
+    StopRequest::catchSignals();
     std::error_code ec;
     // The output folder is named from where orv was started; the game folder then becomes the
     // working directory and is checked exactly as a run checks it.
@@ -226,40 +365,57 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
             return failed(std::string("cannot bundle: the program ") + tool.program +
                           " is missing; install the Debian package " + tool.package + " (apt install " + tool.package + ")");
 
-    // Names: the package from the folder's name, the version and the title from the settings.
-    const std::string folderName = fs::canonical(game, ec).filename().string();
+    // Names: the package from the folder's name as the author gave it, the rest from the settings.
+    const std::string folderName = typedFolderName(gameFolder, game);
     BundleInfo info;
     info.package = packageNameFor(folderName);
     info.version = kDefaultGameVersion;
-    info.title = singleLine(folderName, 70);
+    info.title = singleLine(textAsUtf8(folderName), 70);
     if (isLoadableFile("lua/settings.lua")) {
         LuaScript settings("settings.lua");
-        if (std::optional<std::string> version = settings.readGlobalText("version")) info.version = *version;
-        if (std::optional<std::string> title = settings.readGlobalText("windowname"))
-            if (std::string line = singleLine(*title, 70); !line.empty()) info.title = line;
+        std::string problem = readBundleSettings(settings, info);
+        if (!problem.empty()) return usage(problem);
     }
     if (!isValidGameVersion(info.version))
-        return usage("the setting \"version\" (\"" + singleLine(info.version, 80) +
-                     "\") is not a package version: it starts with a digit and holds only letters, digits and . + ~ "
-                     "(and at most one - before a revision), such as 1.0.2");
+        return usage("the setting \"version\" must be a package version: it starts with a digit and holds only letters, "
+                     "digits and . + ~ (and at most one - before a revision), such as \"1.0.2\"; it is \"" +
+                     singleLine(textAsUtf8(info.version), 80) + "\"");
 
-    // The output folder: created when missing; never the game folder itself, and left out of
-    // the game when it lies inside it.
+    // The output folder: created when missing, never the game folder itself. Outputs that exist and
+    // are not files are refused before anything is built.
     if (fs::exists(output, ec) && !fs::is_directory(output, ec))
         return usage("cannot bundle into '" + outputFolder + "': it exists and is not a folder");
+    const std::string debName = info.package + "_" + info.version + "_amd64.deb";
+    const std::string tarName = info.package + "-" + info.version + "-linux-x86_64.tar.gz";
+    for (const std::string& name : {debName, tarName}) {
+        fs::file_status status = fs::symlink_status(output / name, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return usage("cannot write the bundle '" + (output / name).string() + "': it exists and is not a file");
+    }
+    if (fs::canonical(game, ec) == fs::weakly_canonical(output, ec))
+        return usage("cannot bundle into the game folder itself: give an output folder of its own (such as dist)");
+
+    GameFiles selection = selectGameFiles(game.string(), output.string(), info.package);
+    if (!selection.error.empty()) return usage(selection.error);
+    const std::vector<BundledFile>& files = selection.files;
+    if (std::string problem = scriptCompileProblem(files); !problem.empty()) return usage(problem);
+    if (auto font = std::find_if(files.begin(), files.end(), [](const BundledFile& f) { return f.relative == "fonts/arial.ttf"; });
+        font != files.end())
+        if (std::optional<FontNames> names = readFontNames(font->source)) info.font = knownFontLicence(*names);
+    for (const std::string& note : selection.notes) out << note << "\n";
+    if (std::string missing = missingSettingsNote(info); !missing.empty()) out << missing << "\n";
+    out << std::flush;
+
     fs::create_directories(output, ec);
     if (ec) return usage("cannot create the output folder '" + outputFolder + "': " + ec.message());
     output = fs::canonical(output, ec);
-    if (output == fs::canonical(game, ec))
-        return usage("cannot bundle into the game folder itself: give an output folder of its own (such as dist)");
-
-    std::vector<BundledFile> files = selectGameFiles(game.string(), output.string());
 
     TempFolder stage;
     std::string templ = (fs::temp_directory_path(ec) / "orv-bundle-XXXXXX").string();
     if (mkdtemp(templ.data()) == nullptr) return failed("cannot create a staging folder in " + templ);
     stage.path = templ;
     std::string error;
+    auto stopped = [] { return StopRequest::signal() != 0; };
 
     // The Debian package's tree.
     const fs::path deb = stage.path / "deb";
@@ -267,16 +423,9 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
     const fs::path debEngine = deb / "usr/lib/games" / info.package / "orv";
     const fs::path doc = deb / "usr/share/doc" / info.package;
     if (!copyEngine(engine, debEngine, error)) return failed(error);
-    for (const BundledFile& file : files)
-        if (!copyInto(file.source, debGame / file.relative, fs::perms(0644), error)) return failed(error);
-    bool ownIcon = isPng(game / "icon.png");
-    fs::path icon = deb / "usr/share/pixmaps" / (info.package + ".png");
-    if (ownIcon) {
-        if (!copyInto(game / "icon.png", icon, fs::perms(0644), error)) return failed(error);
-    } else {
-        fs::create_directories(icon.parent_path(), ec);
-        if (!writeDefaultIcon(icon.string())) return failed("cannot write the default icon " + icon.string());
-    }
+    if (!copyGame(selection, debGame, stopped, error)) return stopped() ? interrupted() : failed(error);
+    IconChoice icon = writeGameIcon(game.string(), (deb / "usr/share/pixmaps" / (info.package + ".png")).string());
+    if (!icon.written) return failed("cannot write the icon in " + deb.string());
     bool ok = writeFile(deb / "usr/games" / info.package, debianLauncher(info), fs::perms(0755)) &&
               writeFile(deb / "usr/share/applications" / (info.package + ".desktop"), desktopEntry(info)) &&
               writeFile(doc / "copyright", copyrightFile(info));
@@ -285,40 +434,62 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
     ok = ok && writeFile(doc / changelog, changelogFile(info, nowRfc2822()));
     if (!ok) return failed("cannot write the package's files in " + deb.string());
     if (CommandResult gz = runExternal({"gzip", "-9n", "--", changelog}, doc.string()); gz.exitCode != 0)
-        return failed(commandFailure("gzip", gz));
+        return stopped() ? interrupted() : failed(commandFailure("gzip", gz));
 
     std::string depends;
-    if (!computeDepends(debEngine, stage.path / "shlibs", depends, error)) return failed(error);
+    if (!computeDepends(debEngine, stage.path / "shlibs", depends, error)) return stopped() ? interrupted() : failed(error);
     normalisePermissions(deb);
     std::uintmax_t size = installedKiB(deb);
     if (!writeFile(deb / "DEBIAN/control", controlFile(info, depends, size))) return failed("cannot write the control file");
     fs::permissions(deb / "DEBIAN", fs::perms(0755), ec);
 
-    const fs::path debFile = output / (info.package + "_" + info.version + "_amd64.deb");
-    CommandResult built = runExternal({"dpkg-deb", "--root-owner-group", "--build", deb.string(), debFile.string()});
+    // Both outputs are made in the staging folder and take their places only when both are whole:
+    // a failure leaves the bundles of an earlier run as they were.
+    const fs::path made = stage.path / "out";
+    fs::create_directories(made, ec);
+    const fs::path debFile = output / debName;
+    CommandResult built = runExternal({"dpkg-deb", "--root-owner-group", "--build", deb.string(), (made / debName).string()});
+    if (stopped()) return interrupted();
     if (built.exitCode != 0) return failed(commandFailure("dpkg-deb (building " + debFile.string() + ")", built));
 
-    // The archive's tree: <name>/<name> (the launcher), the engine and the game beside it.
+    // The archive's tree: <name>/<name> (the launcher), the engine and the game beside it, the
+    // copyright file and a README for the player.
     const fs::path tar = stage.path / "tar";
     const fs::path top = tar / info.package;
     const fs::path tarEngine = top / kArchiveEngineDir / "orv";
     if (!copyInto(debEngine, tarEngine, fs::perms(0755), error)) return failed(error);
-    for (const BundledFile& file : files)
-        if (!copyInto(debGame / file.relative, top / kArchiveGameDir / file.relative, fs::perms(0644), error))
-            return failed(error);
-    if (!writeFile(top / info.package, archiveLauncher(info, libraryPackages(engine)), fs::perms(0755)))
-        return failed("cannot write the launcher in " + top.string());
+    if (!copyGame(selection, top / kArchiveGameDir, stopped, error)) return stopped() ? interrupted() : failed(error);
+    std::vector<std::pair<std::string, std::string>> libraries = libraryPackages(engine);
+    std::vector<std::string> packages;
+    for (const auto& library : libraries)
+        if (std::find(packages.begin(), packages.end(), library.second) == packages.end()) packages.push_back(library.second);
+    ok = writeFile(top / info.package, archiveLauncher(info, libraries), fs::perms(0755)) &&
+         writeFile(top / "copyright", copyrightFile(info)) && writeFile(top / "README.txt", playerReadme(info, packages));
+    // A licence whose text Debian keeps in one shared place travels with the archive as a file.
+    if (ok && info.font && !info.font->sharedText.empty() && fs::is_regular_file(info.font->sharedText, ec))
+        ok = copyInto(info.font->sharedText, top / ("LICENSE-" + fs::path(info.font->sharedText).filename().string()),
+                      fs::perms(0644), error);
+    if (!ok) return failed("cannot write the archive's files in " + top.string());
     normalisePermissions(tar);
-    const fs::path tarFile = output / (info.package + "-" + info.version + "-linux-x86_64.tar.gz");
+    const fs::path tarFile = output / tarName;
     CommandResult packed = runExternal({"tar", "--sort=name", "--owner=0", "--group=0", "--numeric-owner", "-czf",
-                                       tarFile.string(), "-C", tar.string(), "--", info.package});
+                                       (made / tarName).string(), "-C", tar.string(), "--", info.package});
+    if (stopped()) return interrupted();
     if (packed.exitCode != 0) return failed(commandFailure("tar (writing " + tarFile.string() + ")", packed));
+
+    std::uintmax_t debSize = fs::file_size(made / debName, ec);
+    if (ec) return failed("cannot read the size of the package just built: " + ec.message());
+    std::uintmax_t tarSize = fs::file_size(made / tarName, ec);
+    if (ec) return failed("cannot read the size of the archive just built: " + ec.message());
+    if (!moveIntoPlace(made / debName, debFile, error) || !moveIntoPlace(made / tarName, tarFile, error))
+        return failed(error);
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     out << "Bundled " << info.package << " " << info.version << " (" << files.size() << " files of the game"
-        << (ownIcon ? "" : ", the default icon") << ") in " << static_cast<int>(seconds * 10 + 0.5) / 10.0 << " s:\n"
-        << "  " << debFile.string() << " (" << fs::file_size(debFile, ec) / 1024 << " KiB)\n"
-        << "  " << tarFile.string() << " (" << fs::file_size(tarFile, ec) / 1024 << " KiB)" << std::endl;
+        << (icon.own ? "" : ", the default icon: " + icon.reason) << ") in "
+        << static_cast<int>(seconds * 10 + 0.5) / 10.0 << " s:\n"
+        << "  " << debFile.string() << " (" << debSize / 1024 << " KiB)\n"
+        << "  " << tarFile.string() << " (" << tarSize / 1024 << " KiB)" << std::endl;
     return {};
 }
 

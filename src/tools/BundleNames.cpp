@@ -1,5 +1,11 @@
 #include "tools/BundleNames.h"
 
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+#include "core/Utf8.h"
+
 namespace orv {
 
 namespace {
@@ -63,6 +69,89 @@ std::string singleLine(const std::string& text, size_t maxLength) {
         out.resize(cut);
         while (!out.empty() && out.back() == ' ') out.pop_back();
     }
+    return out;
+}
+
+std::string textAsUtf8(const std::string& text) {
+    if (isUtf8(text)) return text;
+    std::string out;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string packagePathProblem(const std::string& relative) {
+    std::string shown;
+    bool control = false;
+    for (char c : relative) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            control = true;
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\x%02x", u);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    if (!control) return "";
+    return "cannot bundle: a file name holds a line break or another control character, which a Debian package "
+           "cannot carry: '" + textAsUtf8(shown) + "'; rename it";
+}
+
+std::string authorProblem(const std::string& author) {
+    // "Name <local@host.domain>": a name, one address in angle brackets at the end, nothing after.
+    const std::string rule = "the setting \"author\" must be a name and an e-mail address, such as "
+                             "\"Ada Lovelace <ada@example.org>\"";
+    size_t open = author.find('<'), close = author.find('>'), at = author.find('@', open == std::string::npos ? 0 : open);
+    bool ok = open != std::string::npos && open > 0 && close == author.size() - 1 && at != std::string::npos &&
+              at > open + 1 && at + 1 < close && author.find('<', open + 1) == std::string::npos &&
+              author.find('.', at) < close && author.find_first_of(",\n\r\t") == std::string::npos;
+    if (ok) {
+        std::string name = singleLine(author.substr(0, open));
+        ok = !name.empty() && name.find_first_of("<>") == std::string::npos;
+        for (char c : author.substr(open + 1, close - open - 1)) ok = ok && c != ' ';
+    }
+    return ok ? "" : rule + "; it is \"" + singleLine(textAsUtf8(author), 80) + "\"";
+}
+
+std::string licenseProblem(const std::string& license) {
+    std::istringstream words(license);
+    bool expectId = true, ok = true;
+    int count = 0;
+    for (std::string word; words >> word; ++count) {
+        if (!expectId && (word == "AND" || word == "OR" || word == "WITH")) {
+            expectId = true;
+            continue;
+        }
+        bool id = expectId && (std::isalnum(static_cast<unsigned char>(word[0])) || word.rfind("LicenseRef-", 0) == 0);
+        for (char c : word) id = id && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+');
+        ok = ok && id;
+        expectId = false;
+    }
+    if (ok && count > 0 && !expectId) return "";
+    return "the setting \"license\" must be an SPDX licence identifier, such as \"MIT\", \"CC-BY-4.0\" or "
+           "\"GPL-3.0-or-later\" (see https://spdx.org/licenses/); it is \"" + singleLine(textAsUtf8(license), 80) + "\"";
+}
+
+std::string extendedDescription(const std::string& paragraph, size_t width) {
+    std::istringstream words(singleLine(textAsUtf8(paragraph), 4000));
+    std::string out, line;
+    for (std::string word; words >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += " " + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) out += " " + line + "\n";
     return out;
 }
 

@@ -2,6 +2,9 @@
 
 #include "tools/BundleNames.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace orv {
 
 namespace {
@@ -74,44 +77,139 @@ std::string desktopEntry(const BundleInfo& info) {
            "Categories=Game;\n";
 }
 
+namespace {
+
+std::string maintainer(const BundleInfo& info) { return info.author.empty() ? kBundleMaintainer : info.author; }
+
+// A licence text as the lines of a copyright file's paragraph: each line indented by one space,
+// empty lines written " .".
+std::string indented(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        out += line.empty() ? " .\n" : " " + line + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& head) {
+    if (text.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(head[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+const char* const kEngineLicence =
+    "Copyright (c) 2026 the orv authors\n"
+    "\n"
+    "Permission is hereby granted, free of charge, to any person obtaining a copy\n"
+    "of this software and associated documentation files (the \"Software\"), to deal\n"
+    "in the Software without restriction, including without limitation the rights\n"
+    "to use, copy, modify, merge, publish, distribute, sublicense, and/or sell\n"
+    "copies of the Software, and to permit persons to whom the Software is\n"
+    "furnished to do so, subject to the following conditions:\n"
+    "\n"
+    "The above copyright notice and this permission notice shall be included in all\n"
+    "copies or substantial portions of the Software.\n"
+    "\n"
+    "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR\n"
+    "IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,\n"
+    "FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE\n"
+    "AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER\n"
+    "LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,\n"
+    "OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE\n"
+    "SOFTWARE.\n";
+
+std::string descriptionSynopsis(const BundleInfo& info) {
+    // lintian refuses a synopsis that starts with the package's name ("Lanterns" for lanterns):
+    // such a title goes after the words instead of before them.
+    if (startsWithNoCase(info.title, info.package)) return "game made with the orv engine: " + info.title;
+    return info.title + ", a game made with the orv engine";
+}
+
 std::string controlFile(const BundleInfo& info, const std::string& depends, std::uintmax_t installedKiB) {
+    std::string extended = extendedDescription(info.description);
+    if (extended.empty())
+        extended = " The game " + info.package + " with the orv engine that runs it. Start it from the\n"
+                   " desktop's menu of games or with the command " + info.package + ".\n";
     return "Package: " + info.package + "\n"
            "Version: " + info.version + "\n"
            "Architecture: amd64\n"
-           "Maintainer: " + kBundleMaintainer + "\n"
+           "Maintainer: " + maintainer(info) + "\n"
            "Installed-Size: " + std::to_string(installedKiB) + "\n"
            "Depends: " + depends + "\n"
            "Section: games\n"
            "Priority: optional\n"
-           "Description: " + info.title + ", a game made with the orv engine\n"
-           " The game " + info.package + " with the orv engine that runs it. Start it from the\n"
-           " desktop's menu of games or with the command " + info.package + ".\n";
+           "Description: " + descriptionSynopsis(info) + "\n" + extended;
 }
 
 std::string copyrightFile(const BundleInfo& info) {
-    return "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-           "Upstream-Name: " + info.package + "\n"
-           "Comment: " + info.title + " is a game made with the orv engine and packed with\n"
-           " `orv --bundle`, which does not know the game's author or licence.\n"
-           "\n"
-           "Files: *\n"
-           "Copyright: Unknown: the author of " + info.title + " did not say.\n"
-           "License: unknown-game-licence\n"
-           "\n"
-           "Files: usr/lib/games/" + info.package + "/orv\n"
-           "Copyright: The orv developers.\n"
-           "License: unknown-engine-licence\n"
-           "\n"
-           "License: unknown-game-licence\n"
-           " The game's author gave no licence with it. Until they do, ask them before\n"
-           " passing the game on or changing it.\n"
-           "\n"
-           "License: unknown-engine-licence\n"
-           " The orv engine's sources name no licence. The engine links shared libraries\n"
-           " (SFML, Lua, GLEW, Bullet, OpenAL Soft, ALUT and the libraries they use), each\n"
-           " under its own licence, which the copyright file of its package states: see\n"
-           " /usr/share/doc/<package>/copyright for the packages this one depends on. Dear\n"
-           " ImGui (MIT licence) and glm (MIT licence) are compiled into the engine.\n";
+    const bool licensed = !info.license.empty();
+    std::string text = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                       "Upstream-Name: " + info.package + "\n";
+    if (!info.author.empty()) text += "Upstream-Contact: " + info.author + "\n";
+    text += "Comment: " + info.title + " is a game made with the orv engine and packed with\n"
+            " `orv --bundle`.\n"
+            "\n"
+            "Files: *\n";
+    text += info.author.empty() ? "Copyright: Unknown: the author of " + info.title + " did not say.\n"
+                                : "Copyright: " + info.author + "\n";
+    text += licensed ? "License: " + info.license + "\n" : "License: unknown-game-licence\n";
+    if (info.font) {
+        text += "\n"
+                "Files: */fonts/arial.ttf\n"
+                "Copyright: " + info.font->holder + "\n"
+                "License: " + info.font->shortName + "\n";
+    }
+    text += "\n"
+            "Files: */orv\n"
+            "Copyright: 2026 the orv authors\n"
+            "License: Expat\n"
+            " The orv engine is released under the MIT licence (Expat), below. It links\n"
+            " shared libraries (SFML, Lua, GLEW, Bullet, OpenAL Soft, ALUT and the libraries\n"
+            " they use), each under its own licence, which the copyright file of its Debian\n"
+            " package states (/usr/share/doc/<package>/copyright). Dear ImGui and glm, both\n"
+            " under the MIT licence, are compiled into the engine.\n";
+    text += "\nLicense: " + (licensed ? info.license : std::string("unknown-game-licence")) + "\n";
+    text += licensed ? " The game's author releases it under the licence with the SPDX identifier\n " +
+                           info.license + ": see https://spdx.org/licenses/ for its text.\n"
+                     : " The game's author gave no licence with it. Until they do, ask them before\n"
+                       " passing the game on or changing it.\n";
+    if (info.font) {
+        text += "\nLicense: " + info.font->shortName + "\n" + indented(info.font->text);
+        if (!info.font->sharedText.empty())
+            text += " .\n On Debian systems the licence's full text is in " + info.font->sharedText + "\n";
+    }
+    text += "\nLicense: Expat\n" + indented(kEngineLicence);
+    return text;
+}
+
+std::string playerReadme(const BundleInfo& info, const std::vector<std::string>& packages) {
+    std::string text = info.title + "\n";
+    text += std::string(std::min<size_t>(info.title.size(), 70), '=') + "\n\n";
+    if (!info.description.empty()) text += info.description + "\n\n";
+    if (!info.author.empty()) text += "Made by " + info.author + ".\n\n";
+    text += "To play, start the program " + info.package + " in this folder: double-click it, or from a terminal\n"
+            "run ./" + info.package + " (it works from any working directory and through a link to it).\n"
+            "\n"
+            "The game runs on 64-bit Linux (x86_64) with OpenGL 3.3 or later and needs these libraries of the\n"
+            "system; on Debian 12 or a system like it:\n"
+            "\n"
+            "    sudo apt install";
+    for (const std::string& package : packages) text += " " + package;
+    text += "\n"
+            "\n"
+            "If one is missing, the program says which and does not start.\n"
+            "\n"
+            "Who made what and under which licence: the file copyright beside this one.\n";
+    return text;
 }
 
 std::string changelogFile(const BundleInfo& info, const std::string& rfc2822Date) {
@@ -119,7 +217,7 @@ std::string changelogFile(const BundleInfo& info, const std::string& rfc2822Date
            "\n"
            "  * Packed with orv --bundle.\n"
            "\n"
-           " -- " + kBundleMaintainer + "  " + rfc2822Date + "\n";
+           " -- " + maintainer(info) + "  " + rfc2822Date + "\n";
 }
 
 }  // namespace orv

@@ -3,16 +3,23 @@
 // control file, copyright file and changelog. Every name passed in must already be valid (see
 // BundleNames.h): a package name, a version, and display texts made single lines.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/FontLicence.h"
 
 namespace orv {
 
 struct BundleInfo {
     std::string package;   // valid Debian package name, also the launcher's and folders' name
     std::string version;   // valid version
-    std::string title;     // the game's name for people (its window title), one line
+    std::string title;     // the game's name for people (its window title), one line, UTF-8
+    std::string author;       // "Name <address>" (valid), or "" when the settings name none
+    std::string license;      // an SPDX expression (valid), or ""
+    std::string description;  // one paragraph, UTF-8, or ""
+    std::optional<FontLicence> font;  // the licence of fonts/arial.ttf when the engine knows it
 };
 
 // Inside the .tar.gz, beside the launcher <name>/<name>: the engine and the game folder. Their
@@ -36,13 +43,24 @@ std::string desktopEntry(const BundleInfo& info);
 // DEBIAN/control, with the Depends line computed from the engine's libraries.
 std::string controlFile(const BundleInfo& info, const std::string& depends, std::uintmax_t installedKiB);
 
-// /usr/share/doc/<name>/copyright in Debian's machine-readable format.
+// /usr/share/doc/<name>/copyright in Debian's machine-readable format; the .tar.gz carries the
+// same file. Its file patterns fit both layouts.
 std::string copyrightFile(const BundleInfo& info);
+
+// The copyright file's synopsis line: never starting with the package's own name or an article.
+std::string descriptionSynopsis(const BundleInfo& info);
+
+// README.txt of the .tar.gz: how a player starts the game and what it needs. `packages` are the
+// Debian packages of the libraries the engine loads.
+std::string playerReadme(const BundleInfo& info, const std::vector<std::string>& packages);
+
+// The engine's own licence (the MIT licence, as the file LICENSE of its sources states it).
+extern const char* const kEngineLicence;
 
 // /usr/share/doc/<name>/changelog (gzipped by the caller).
 std::string changelogFile(const BundleInfo& info, const std::string& rfc2822Date);
 
-// The package's maintainer: the game's author is not known to the engine.
+// The package's maintainer when the settings name no author.
 inline constexpr const char* kBundleMaintainer = "Unknown author <unknown@example.com>";
 
 }  // namespace orv

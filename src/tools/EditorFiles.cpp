@@ -9,6 +9,26 @@ namespace fs = std::filesystem;
 
 namespace orv {
 
+namespace {
+
+// Removes each symbolic link on the way from `game` to `relative` (the file and its folders).
+bool replaceLinks(const fs::path& game, const std::string& relative, std::string& error) {
+    fs::path at = game;
+    for (const fs::path& part : fs::path(relative)) {
+        at /= part;
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) continue;
+        fs::remove(at, ec);
+        if (ec) {
+            error = "cannot replace the link " + at.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 const std::vector<std::string>& editorFileNames() {
     static const std::vector<std::string> names = {".luarc.json", ".luacheckrc", "meta/orv.lua"};
     return names;
@@ -39,6 +59,9 @@ bool writeEditorFiles(const std::string& gameFolder, const std::string& template
     }
     for (const std::string& name : editorFileNames()) {
         fs::path from = fs::path(templateFolder) / name, to = game / name;
+        // A link in the game (a shared .luarc.json, a meta/ linked from elsewhere) is replaced by
+        // the file itself: writing through it would overwrite a file outside the game.
+        if (!replaceLinks(game, name, error)) return false;
         fs::create_directories(to.parent_path(), ec);
         // Replaced, not merged: these files describe the engine, and a refresh is asked for to
         // bring them up to date with the engine in use.

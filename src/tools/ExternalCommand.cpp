@@ -7,20 +7,35 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <filesystem>
+
+#include "tools/StopRequest.h"
 
 namespace orv {
 
 namespace {
 
-// Reads both pipes until the child has closed them, so neither can fill and block the child.
-void drain(int outFd, int errFd, std::string& out, std::string& err) {
+// Reads both pipes until the child has closed them, so neither can fill and block the child. A
+// stop asked of the tool (Ctrl+C, SIGTERM) ends the child too, so the tool can clean up at once.
+void drain(pid_t child, int outFd, int errFd, std::string& out, std::string& err) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* into[2] = {&out, &err};
     int open = 2;
     char buffer[65536];
+    int waitedAfterStop = -1;  // polls (each at most a tenth of a second) since the child was told to stop
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        if (waitedAfterStop < 0 && StopRequest::signal() != 0) {
+            kill(child, SIGTERM);
+            waitedAfterStop = 0;
+        }
+        // A program of its own children may leave them holding the pipes: after a stop, two
+        // seconds at most are spent on output nobody will read.
+        if (waitedAfterStop >= 0 && ++waitedAfterStop > 20) {
+            kill(child, SIGKILL);
+            break;
+        }
+        if (poll(fds, 2, 100) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -36,6 +51,8 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
             }
         }
     }
+    for (pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
 }
 
 }  // namespace
@@ -88,7 +105,7 @@ CommandResult runExternal(const std::vector<std::string>& argv, const std::strin
     }
     close(outPipe[1]);
     close(errPipe[1]);
-    drain(outPipe[0], errPipe[0], result.out, result.err);
+    drain(pid, outPipe[0], errPipe[0], result.out, result.err);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
