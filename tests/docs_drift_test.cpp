@@ -165,9 +165,11 @@ std::set<std::string> namesOf(const std::map<std::string, std::string>& constant
 void expectSameConstants(const std::map<std::string, std::string>& engine,
                          const std::map<std::string, std::string>& documented, const DocsReference& docs) {
     expectSame("Library constants", namesOf(engine), namesOf(documented), docs);
-    for (const auto& [name, value] : engine)
-        if (auto it = documented.find(name); it != documented.end())
-            EXPECT_EQ(it->second, value) << name << " (" << docs.where.at(name) << ") has another value in the engine";
+    for (const auto& [name, value] : engine) {
+        auto it = documented.find(name);
+        if (it == documented.end()) continue;
+        EXPECT_EQ(it->second, value) << name << " (" << docs.where.at(name) << ") has another value in the engine";
+    }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(EditorFiles, LuacheckReportsAMisspeltLibraryFunctionKeyNameOrMethod) {
         {"function update() print(time.deltatime(), mouse.postion()) end",
          "accessing undefined field 'deltatime' of global 'time'"},
         {"function start() audio.plya(\"a.wav\") end", "accessing undefined field 'plya' of global 'audio'"},
-        {"function start() keys.Space = 1 end", "setting undefined field 'Space' of global 'keys'"},
+        {"function start() keys.Space = 1 end", "setting read-only field 'Space' of global 'keys'"},
     };
     GameFolder game;
     std::string files;
