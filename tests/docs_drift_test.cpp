@@ -25,6 +25,7 @@ struct EngineNames {
     std::set<std::string> libraries;         // "time"
     std::set<std::string> libraryFunctions;  // "time.seconds"
     std::set<std::string> methods;
+    std::map<std::string, std::string> constants;  // "keys.Space" -> "57"
     std::set<std::string> globals;
     std::map<std::string, std::string> aliases;  // "test" -> "gameObject": the same functions
     std::set<std::string> callbacks;
@@ -74,6 +75,9 @@ function init()
   for name, fns in pairs(libs) do
     print("[probe] library " .. name)
     for f in pairs(fns) do print("[probe] function " .. name .. "." .. f) end
+    for k, v in next, _G[name] do
+      if type(k) == "string" and type(v) ~= "function" then print("[probe] constant " .. name .. "." .. k .. " " .. tostring(v)) end
+    end
     for other, otherFns in pairs(libs) do
       if other < name and sameFunctions(fns, otherFns) then print("[probe] alias " .. name .. " " .. other) end
     end
@@ -110,6 +114,7 @@ EngineNames engineNames() {
         if (auto s = rest("library"); !s.empty()) names.libraries.insert(s);
         if (auto s = rest("function"); !s.empty()) names.libraryFunctions.insert(s);
         if (auto s = rest("method"); !s.empty()) names.methods.insert(s);
+        if (auto s = rest("constant"); !s.empty()) names.constants[s.substr(0, s.find(' '))] = s.substr(s.find(' ') + 1);
         if (auto s = rest("alias"); !s.empty()) {
             // "alias A B": A holds the same functions as B (B the name that sorts first).
             std::string a = s.substr(0, s.find(' ')), b = s.substr(s.find(' ') + 1);
@@ -150,6 +155,23 @@ void expectSame(const char* kind, const std::set<std::string>& engine, const std
     EXPECT_TRUE(stale.empty()) << kind << " docs/ documents but the engine does not have:" << stale;
 }
 
+std::set<std::string> namesOf(const std::map<std::string, std::string>& constants) {
+    std::set<std::string> names;
+    for (const auto& [name, value] : constants) names.insert(name);
+    return names;
+}
+
+// Library constants ("keys.Space"): the same names, and docs/ gives each its value.
+void expectSameConstants(const std::map<std::string, std::string>& engine,
+                         const std::map<std::string, std::string>& documented, const DocsReference& docs) {
+    expectSame("Library constants", namesOf(engine), namesOf(documented), docs);
+    for (const auto& [name, value] : engine) {
+        auto it = documented.find(name);
+        if (it == documented.end()) continue;
+        EXPECT_EQ(it->second, value) << name << " (" << docs.where.at(name) << ") has another value in the engine";
+    }
+}
+
 }  // namespace
 
 TEST(DocsDrift, TheReferenceDocumentsExactlyWhatTheEngineRegisters) {
@@ -175,6 +197,7 @@ TEST(DocsDrift, TheReferenceDocumentsExactlyWhatTheEngineRegisters) {
     expectSame("Component types", engine.componentTypes, docs.componentTypes, docs);
     expectSame("Command-line options", engine.options, docs.options, docs);
     expectSame("Settings keys", engine.settings, docs.settings, docs);
+    expectSameConstants(engine.constants, docs.constants, docs);
 
     // Every option the help lists is one the parser takes.
     for (const std::string& option : engine.options) {
@@ -184,7 +207,8 @@ TEST(DocsDrift, TheReferenceDocumentsExactlyWhatTheEngineRegisters) {
 }
 
 // The editors' definitions the build wrote into the template from docs/ (meta/orv.lua) define
-// exactly what the engine registers: every library function, object method, global and callback.
+// exactly what the engine registers: every library function, object method, global, callback and
+// library constant (with its value).
 TEST(DocsDrift, TheEditorDefinitionsDefineExactlyWhatTheEngineRegisters) {
     EngineNames engine = engineNames();
     ASSERT_GT(engine.methods.size(), 30u);
@@ -197,6 +221,7 @@ TEST(DocsDrift, TheEditorDefinitionsDefineExactlyWhatTheEngineRegisters) {
     static const std::regex method(R"(^function gameObject_methods:(\w+)\()");
     static const std::regex callback(R"(^function (\w+)\()");
     static const std::regex global(R"(^(\w+) = )");
+    static const std::regex constant(R"(^(\w+\.\w+) = (-?\d+)$)");
     for (const std::string& line : linesOf(meta)) {
         std::smatch m;
         std::string name;
@@ -204,12 +229,14 @@ TEST(DocsDrift, TheEditorDefinitionsDefineExactlyWhatTheEngineRegisters) {
         else if (std::regex_search(line, m, method)) defined.methods.insert(name = m.str(1));
         else if (std::regex_search(line, m, callback)) defined.callbacks.insert(name = m.str(1));
         else if (std::regex_search(line, m, global)) defined.globals.insert(name = m.str(1));
+        else if (std::regex_search(line, m, constant)) defined.constants[name = m.str(1)] = m.str(2);
         if (!name.empty()) defined.where.emplace(name, metaPath);
     }
     expectSame("Library functions (meta/orv.lua)", engine.libraryFunctions, defined.libraryFunctions, defined);
     expectSame("Object methods (meta/orv.lua)", engine.methods, defined.methods, defined);
     expectSame("Script globals (meta/orv.lua)", engine.globals, defined.globals, defined);
     expectSame("Callbacks (meta/orv.lua)", engine.callbacks, defined.callbacks, defined);
+    expectSameConstants(engine.constants, defined.constants, defined);
 }
 
 // The reader of docs/ itself: each kind of entry is found where the reference writes it, and
@@ -249,6 +276,12 @@ Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
 | Option | Meaning |
 |---|---|
 | `--record FILE` | records |
+
+| Constant | Code |
+|---|---|
+| `keys.A` … `keys.C` | 0 … 2 |
+| `keys.F9` … `keys.F11`, `keys.Pause` | 8, 9, 10 and 11 |
+| `keys.Space`, `keys.Tab` | 57 (too few values: none is taken) |
 )MD";
     DocsReference r;
     readMarkdown(markdown, "x.md", {"time", "keys", "audio"}, r);
@@ -259,6 +292,9 @@ Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
     EXPECT_EQ(r.settings, (std::set<std::string>{"width"}));
     EXPECT_EQ(r.globals, (std::set<std::string>{"parent"}));
     EXPECT_EQ(r.options, (std::set<std::string>{"--record"}));
+    EXPECT_EQ(r.constants, (std::map<std::string, std::string>{{"keys.A", "0"}, {"keys.B", "1"}, {"keys.C", "2"},
+                                                                {"keys.F9", "8"}, {"keys.F10", "9"}, {"keys.F11", "10"},
+                                                                {"keys.Pause", "11"}, {"keys.Space", ""}, {"keys.Tab", ""}}));
 
     // What the reference says of each name, for the editors' definitions: a row's other cells
     // under their headings, a list item's text after its names (over all its lines).

@@ -2,6 +2,7 @@
 // and luacheck clean over the template and the shipped game with the settings they carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,15 @@ TEST(EditorFiles, ANewGameCarriesThemAndLuacheckPassesOnIt) {
     EXPECT_NE(meta.find("---@param x number\n---@param y number\n---@param z number\nfunction gameObject_methods:setPos(x, y, z) end"),
               std::string::npos);
     EXPECT_NE(meta.find("---@param type orv.componentType\n"), std::string::npos);
+    // Result types, so that an editor completes the methods of a found object; key codes by name;
+    // parameter types as the reference states them.
+    for (const char* definition : {"---@return orv.gameObject\nfunction gameObject.new() end",
+                                   "---@param name string\n---@return orv.gameObject|nil\nfunction gameObject.find(name) end",
+                                   "---@return number\n---@return number\n---@return number\nfunction gameObject_methods:getPos() end",
+                                   "---@param code integer\n---@return boolean\nfunction keys.pressed(code) end",
+                                   "---@param pad integer\n---@param button string|integer\n---@return boolean\nfunction gamepad.down(pad, button) end",
+                                   "\nkeys.A = 0\n", "\nkeys.Space = 57\n", "\nkeys.F15 = 99\n"})
+        EXPECT_NE(meta.find(definition), std::string::npos) << definition;
 
     if (!haveLuacheck()) GTEST_SKIP() << "luacheck is not installed (Debian package lua-check; scripts/setup.sh installs it)";
     // luacheck picks up the game's own .luacheckrc when run in the game folder, as an author runs it.
@@ -72,6 +82,13 @@ local s = state
 function start() parent:setPos(0, 0, 0) end
 function ontriggerenter(other) s.n = s.n + 1; print(keys.pressed(keys.A), util.screenSize()) end
 function helperForCallFunction(caller) end
+function fixedupdate()
+  local me = parent
+  me:setPos(keys.F12, keys.Numpad0, keys:anyDown() and 1 or 0)
+  local pad = gamepad.first()
+  if pad and gamepad.down(pad, "south") then test.find("Crate"):addForce(0, util.textSize("x"), 0) end
+  if mouse.buttonDown(0) and nullobject ~= parent then time.settimescale(1) end
+end
 )");
     EngineRun faulty = luacheck(game.path(), "lua/components/faulty.lua", game.path() + "/faulty");
     EXPECT_NE(faulty.exitCode, 0) << faulty.out;
@@ -80,6 +97,47 @@ function helperForCallFunction(caller) end
         EXPECT_NE(faulty.out.find(warning), std::string::npos) << warning << "\n" << faulty.out;
     EngineRun fine = luacheck(game.path(), "lua/components/fine.lua", game.path() + "/fine");
     EXPECT_EQ(fine.exitCode, 0) << fine.out;
+}
+
+// Each planted misspelling of an engine name, alone in its script, is reported on its own line.
+TEST(EditorFiles, LuacheckReportsAMisspeltLibraryFunctionKeyNameOrMethod) {
+    if (!haveLuacheck()) GTEST_SKIP() << "luacheck is not installed (Debian package lua-check; scripts/setup.sh installs it)";
+    struct Case {
+        const char* code;
+        const char* warning;
+    } cases[] = {
+        {"function start() print(util.textSzie(\"x\")) end", "accessing undefined field 'textSzie' of global 'util'"},
+        {"function start() print(gamepad.frist()) end", "accessing undefined field 'frist' of global 'gamepad'"},
+        {"function fixedupdate() print(keys.presed(keys.A)) end", "accessing undefined field 'presed' of global 'keys'"},
+        {"function fixedupdate() print(keys.down(keys.Spcae)) end", "accessing undefined field 'Spcae' of global 'keys'"},
+        {"function fixedupdate() print(keys:anydown()) end", "accessing undefined field 'anydown' of global 'keys'"},
+        {"function start() parent:setPoss(0, 1, 0) end", "accessing undefined field 'setPoss' of global 'parent'"},
+        {"function start() local me = parent; me:getNmae() end",
+         "indirectly accessing undefined field 'getNmae' of global 'parent'"},
+        {"function init() gameObject.fnid(\"Crate\") end", "accessing undefined field 'fnid' of global 'gameObject'"},
+        {"function init() test.neww() end", "accessing undefined field 'neww' of global 'test'"},
+        {"function update() print(time.deltatime(), mouse.postion()) end",
+         "accessing undefined field 'deltatime' of global 'time'"},
+        {"function start() audio.plya(\"a.wav\") end", "accessing undefined field 'plya' of global 'audio'"},
+        {"function start() keys.Space = 1 end", "setting read-only field 'Space' of global 'keys'"},
+    };
+    GameFolder game;
+    std::string files;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string name = "planted" + std::to_string(i) + ".lua";
+        game.component(name, std::string(cases[i].code) + "\n");
+        files += " lua/components/" + name;
+    }
+    EngineRun run = luacheck(game.path(), files, game.path() + "/planted");
+    EXPECT_NE(run.exitCode, 0) << run.out;
+    std::vector<std::string> lines = linesOf(run.out);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string file = "planted" + std::to_string(i) + ".lua:1:";
+        bool reported = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(file) != std::string::npos && line.find(cases[i].warning) != std::string::npos;
+        });
+        EXPECT_TRUE(reported) << cases[i].code << "\nexpected: " << cases[i].warning << "\n" << run.out;
+    }
 }
 
 TEST(EditorFiles, TheOptionWritesThemAgainIntoAGameAndRefusesWhatIsNoGame) {

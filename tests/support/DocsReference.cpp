@@ -1,6 +1,7 @@
 #include "DocsReference.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -35,6 +36,52 @@ std::string leadingSpans(const std::string& item) {
     return std::regex_search(item, m, lead) ? m.str(1) : std::string();
 }
 
+// "A" … "D" gives A, B, C, D; "F1" … "F3" gives F1, F2, F3: a run of one letter, or of a number
+// after a common stem. Anything else is just its two ends.
+std::vector<std::string> run(const std::string& first, const std::string& last) {
+    std::vector<std::string> names;
+    if (first.size() == 1 && last.size() == 1 && std::isupper(static_cast<unsigned char>(first[0])) &&
+        std::isupper(static_cast<unsigned char>(last[0])) && first[0] < last[0]) {
+        for (char c = first[0]; c <= last[0]; ++c) names.push_back(std::string(1, c));
+        return names;
+    }
+    static const std::regex numbered(R"(^(.*?)(\d+)$)");
+    std::smatch a, b;
+    if (std::regex_match(first, a, numbered) && std::regex_match(last, b, numbered) && a.str(1) == b.str(1)) {
+        int from = std::stoi(a.str(2)), to = std::stoi(b.str(2));
+        if (from < to && to - from < 1000) {
+            for (int i = from; i <= to; ++i) names.push_back(a.str(1) + std::to_string(i));
+            return names;
+        }
+    }
+    return {first, last};
+}
+
+bool isRunMark(const std::string& between) {
+    std::string t = trim(between);
+    return t == "…" || t == "...";
+}
+
+// The values of a constants row: "0 … 25", "0–25", "37, 38, 39", "100" (other words are ignored).
+std::vector<std::string> valuesOf(const std::string& cell) {
+    std::vector<std::string> values;
+    static const std::regex token(R"(-?\d+|…|\.\.\.|–)");
+    bool pendingRun = false;
+    for (std::sregex_iterator it(cell.begin(), cell.end(), token), end; it != end; ++it) {
+        std::string t = it->str();
+        if (t == "…" || t == "..." || t == "–") {
+            pendingRun = !values.empty();
+            continue;
+        }
+        if (pendingRun) {
+            for (long v = std::stol(values.back()) + 1; v < std::stol(t); ++v) values.push_back(std::to_string(v));
+            pendingRun = false;
+        }
+        values.push_back(t);
+    }
+    return values;
+}
+
 struct Reader {
     const std::set<std::string>& libraries;
     DocsReference& into;
@@ -49,7 +96,7 @@ struct Reader {
         set.insert(name);
         std::string where = file + ":" + std::to_string(line);
         into.where.emplace(name, where);
-        into.entries.push_back(DocsEntry{kind, name, library, span, details, headings, where});
+        into.entries.push_back(DocsEntry{kind, name, library, span, details, headings, where, {}});
     }
 
     // A name by its shape.
@@ -69,11 +116,50 @@ struct Reader {
         }
     }
 
+    // A row of library constants: `keys.A` … `keys.Z`, `keys.Space`, with their values in the
+    // next cell.
+    void constants(const std::string& cell) {
+        static const std::regex constant(R"(^([A-Za-z_]\w*)\.([A-Za-z_]\w*)$)");
+        std::vector<std::pair<std::string, std::string>> names;  // library, name
+        bool runNext = false;
+        size_t pos = 0;
+        for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', pos)) {
+            if (!names.empty()) runNext = isRunMark(cell.substr(pos, open - pos));
+            size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            pos = close + 1;
+            std::smatch m;
+            std::string span = trim(cell.substr(open + 1, close - open - 1));
+            if (!std::regex_match(span, m, constant)) continue;
+            if (runNext && names.back().first == m.str(1)) {
+                std::vector<std::string> between = run(names.back().second, m.str(2));
+                names.pop_back();
+                for (const std::string& n : between) names.emplace_back(m.str(1), n);
+            } else {
+                names.emplace_back(m.str(1), m.str(2));
+            }
+        }
+        std::vector<std::string> values = details.empty() ? std::vector<std::string>() : valuesOf(details.front());
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::string name = names[i].first + "." + names[i].second;
+            std::string value = values.size() == names.size() ? values[i] : std::string();
+            into.constants[name] = value;
+            std::string where = file + ":" + std::to_string(line);
+            into.where.emplace(name, where);
+            into.entries.push_back(
+                DocsEntry{DocsEntry::Kind::Constant, name, names[i].first, name, details, headings, where, value});
+        }
+    }
+
     void firstCell(const std::string& cell, const std::string& header) {
         if (header == "Type name") {
             static const std::regex quoted("\"([^\"]+)\"");
             for (std::sregex_iterator it(cell.begin(), cell.end(), quoted), end; it != end; ++it)
                 add(into.componentTypes, it->str(1), DocsEntry::Kind::ComponentType, it->str(0));
+            return;
+        }
+        if (header == "Constant") {
+            constants(cell);
             return;
         }
         for (const std::string& span : codeSpans(cell)) {

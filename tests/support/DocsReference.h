@@ -9,7 +9,10 @@
 //   "Type name"  quoted names ("sound") are component types,
 //   "Key"        `name` is a settings key,
 //   "Global"     `name` is a global variable of every script,
-//   "Option"     `--name` is a command-line option of orv.
+//   "Option"     `--name` is a command-line option of orv,
+//   "Constant"   `lib.NAME` is a constant field of a library; `lib.A` … `lib.Z` and `lib.F1` …
+//                `lib.F15` stand for the run between them, and the row's second cell gives the
+//                values in the same order ("0 … 25", "37, 38", "100").
 #include <map>
 #include <set>
 #include <string>
@@ -20,7 +23,7 @@ namespace orv::test {
 // One name where the reference introduces it, with what the reference says of it there: the build
 // writes the editors' definitions of the script interface from these.
 struct DocsEntry {
-    enum class Kind { LibraryFunction, Method, Callback, ComponentType, Setting, Global, Option };
+    enum class Kind { LibraryFunction, Method, Callback, ComponentType, Setting, Global, Option, Constant };
     Kind kind = Kind::LibraryFunction;
     std::string name;                 // "time.seconds", "getName", "update", "width"
     std::string library;              // "time" for a library function, else empty
@@ -28,6 +31,7 @@ struct DocsEntry {
     std::vector<std::string> details; // the row's other cells, or a list item's text after its names
     std::vector<std::string> headings;// the table's headings of those cells (none for a list item)
     std::string where;                // "docs/scripting.md:12"
+    std::string value;                // a constant's value as written ("57"); empty when not given
 };
 
 struct DocsReference {
@@ -38,6 +42,7 @@ struct DocsReference {
     std::set<std::string> settings;          // "width"
     std::set<std::string> globals;           // "parent", "time"
     std::set<std::string> options;           // "--watch"
+    std::map<std::string, std::string> constants;  // "keys.Space" -> "57" (empty: no value given)
     // Where each name was read ("docs/tools.md:12"), for messages.
     std::map<std::string, std::string> where;
     // Every place a name is introduced, in reading order (a name may be introduced more than once).

@@ -1,8 +1,11 @@
 // Writes the files that authors' editors read, from the script reference in docs/:
 //   meta/orv.lua   definitions for the Lua language server (---@meta): every library function,
-//                  object method, callback and global the reference introduces, with its
-//                  parameters and what the reference says of it;
-//   .luacheckrc    luacheck's settings: the engine's globals and the callbacks it calls.
+//                  object method, callback, global and library constant the reference
+//                  introduces, with its parameters, the types the reference states and what
+//                  it says of it;
+//   .luacheckrc    luacheck's settings: the engine's globals with every field the reference
+//                  gives them (so a misspelt `util.textSzie`, `keys.Spcae` or `parent:setPoss`
+//                  is reported), and the callbacks it calls.
 // Usage: orv_editor_files DOCS_FOLDER OUTPUT_FOLDER. The build runs it into the staged game
 // template, so `orv --new` and `orv --editor-files` hand out what the docs of this build say; the
 // docs drift test checks the docs against what the engine registers, and the definitions against
@@ -49,8 +52,40 @@ std::string lower(std::string s) {
     return s;
 }
 
-// A parameter's type, read loosely from the reference's "Arguments" cell: the cell is written
-// for people ("3 numbers", "flag", "key code"), so whatever it does not say plainly stays `any`.
+// The type one part of an "Arguments" cell names: "pad number", "key code", "flag", "text",
+// "button name or number". The cell is written for people, so what it does not say plainly is
+// left to the caller.
+std::string typeOfPart(const std::string& part) {
+    if (part.find("name or number") != std::string::npos) return "string|integer";
+    if (part.find("pad number") != std::string::npos || part.find("key code") != std::string::npos) return "integer";
+    if (part.find("number") != std::string::npos || part.rfind("character size", 0) == 0) return "number";
+    if (part.find("flag") != std::string::npos || part.find("boolean") != std::string::npos) return "boolean";
+    if (part == "text" || part == "name" || part == "function name" || part.ends_with("file name") ||
+        part == "script name")
+        return "string";
+    return {};
+}
+
+// "pad number, button name or number" -> its two parts; a comma inside parentheses is no border.
+std::vector<std::string> splitParts(const std::string& cell) {
+    std::vector<std::string> parts(1);
+    int depth = 0;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        char c = cell[i];
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (depth == 0 && c == ',' && i + 1 < cell.size() && cell[i + 1] == ' ') {
+            parts.emplace_back();
+            ++i;
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
+// A parameter's type, read loosely from the reference's "Arguments" cell: one part per parameter
+// when the cell has as many parts as there are parameters ("pad number, button name or number"),
+// else the whole cell ("3 numbers"); whatever it does not say plainly stays `any`.
 std::string typeOf(const DocsEntry& entry, size_t index, size_t count) {
     if (entry.name == "addComponent" || entry.name == "removeComponent")
         return index == 0 ? "orv.componentType" : "any";
@@ -58,6 +93,8 @@ std::string typeOf(const DocsEntry& entry, size_t index, size_t count) {
     for (size_t i = 0; i < entry.headings.size() && i < entry.details.size(); ++i)
         if (lower(entry.headings[i]).rfind("argument", 0) == 0) arguments = lower(entry.details[i]);
     if (arguments.empty()) return "any";
+    if (std::vector<std::string> parts = splitParts(arguments); parts.size() == count)
+        if (std::string type = typeOfPart(parts[index]); !type.empty()) return type;
     if (arguments.find("number") != std::string::npos) return "number";
     if (arguments.find("flag") != std::string::npos || arguments.find("boolean") != std::string::npos) return "boolean";
     if (arguments.find("key code") != std::string::npos) return "integer";
@@ -81,12 +118,29 @@ void describe(std::ostream& out, const DocsEntry& entry) {
     out << "--- (" << entry.where << ")\n";
 }
 
-// A list item written "`obj:isPlaying()` → boolean – ..." names its result's type.
-std::string resultTypeOf(const DocsEntry& entry) {
+// The result's types as the reference states them: a list item written "`obj:isPlaying()` →
+// boolean – ...", or a "Result" cell that says "whether ...", "flag", "name", names an object
+// ("a new root object ...", "the first object ..., or `nil`"), a name ("the pad's name ...") or
+// gives coordinates ("x, y, z").
+// Anything else gives no result type: an editor then infers nothing rather than something wrong.
+std::vector<std::string> resultTypesOf(const DocsEntry& entry) {
     static const std::regex arrow(R"(^→\s*(boolean|number|integer|string|table)\b)");
     std::smatch m;
     if (entry.headings.empty() && !entry.details.empty() && std::regex_search(entry.details.front(), m, arrow))
-        return m.str(1);
+        return {m.str(1)};
+    std::string result;
+    for (size_t i = 0; i < entry.headings.size() && i < entry.details.size(); ++i)
+        if (lower(entry.headings[i]).rfind("result", 0) == 0) result = lower(entry.details[i]);
+    if (result.empty()) return {};
+    bool orNil = result.find("or `nil`") != std::string::npos;
+    static const std::regex object(R"(^(a new (root )?object|the first object|parent object)\b)");
+    static const std::regex coordinates(R"(\bx, y(, z)?\b)");
+    if (result.rfind("whether", 0) == 0 || result == "flag") return {"boolean"};
+    static const std::regex name(R"(^(the [\w']+ )?name\b)");
+    if (std::regex_search(result, name)) return {orNil ? "string|nil" : "string"};
+    if (std::regex_search(result, object)) return {orNil ? "orv.gameObject|nil" : "orv.gameObject"};
+    if (std::regex_search(result, m, coordinates)) return std::vector<std::string>(m[1].matched ? 3 : 2, "number");
+    if (result.rfind("seconds", 0) == 0 || result.find("duration") != std::string::npos) return {"number"};
     return {};
 }
 
@@ -103,7 +157,7 @@ void writeFunction(std::ostream& out, const DocsEntry& entry, const std::string&
         }
         list += (i ? ", " : "") + p.name;
     }
-    if (std::string result = resultTypeOf(entry); !result.empty()) out << "---@return " << result << "\n";
+    for (const std::string& result : resultTypesOf(entry)) out << "---@return " << result << "\n";
     out << "function " << qualifiedName << "(" << list << ") end\n\n";
 }
 
@@ -128,23 +182,56 @@ std::vector<const DocsEntry*> bestEntries(const DocsReference& docs, Kind kind) 
 }
 
 std::string quotedList(const std::set<std::string>& names, const std::string& indent) {
-    std::string out, line = indent;
+    std::string out, line;
     for (const std::string& n : names) {
-        std::string item = "\"" + n + "\", ";
-        if (line.size() + item.size() > 100) {
-            out += line + "\n";
-            line = indent;
+        std::string item = "\"" + n + "\",";
+        if (!line.empty() && indent.size() + line.size() + 1 + item.size() > 100) {
+            out += indent + line + "\n";
+            line.clear();
         }
-        line += item;
+        line += (line.empty() ? "" : " ") + item;
     }
-    return out + line + "\n";
+    return line.empty() ? out : out + indent + line + "\n";
 }
+
+// The engine's globals as the reference gives them: its libraries (every prefix of a documented
+// library function or constant), a global documented in the same row as a library and with no
+// fields of its own as another name of it ("test"), and every other global as an object
+// ("parent", "nullobject").
+struct Interface {
+    std::map<std::string, std::vector<const DocsEntry*>> functions;  // "keys" -> keys.pressed, ...
+    std::map<std::string, std::vector<const DocsEntry*>> constants;  // "keys" -> keys.A, ...
+    std::set<std::string> libraries;
+    std::vector<const DocsEntry*> methods;
+    std::vector<std::pair<const DocsEntry*, std::string>> otherGlobals;  // global, the library it names or ""
+};
+
+Interface interfaceOf(const DocsReference& docs) {
+    Interface in;
+    for (const DocsEntry* e : bestEntries(docs, Kind::LibraryFunction)) in.functions[e->library].push_back(e);
+    for (const DocsEntry* e : bestEntries(docs, Kind::Constant)) in.constants[e->library].push_back(e);
+    for (const auto& [library, entries] : in.functions) in.libraries.insert(library);
+    for (const auto& [library, entries] : in.constants) in.libraries.insert(library);
+    in.methods = bestEntries(docs, Kind::Method);
+    for (const DocsEntry* g : bestEntries(docs, Kind::Global)) {
+        if (in.libraries.count(g->name)) continue;
+        std::string aliasOf;
+        for (const DocsEntry& other : docs.entries)
+            if (other.kind == Kind::Global && other.where == g->where && in.libraries.count(other.name)) aliasOf = other.name;
+        in.otherGlobals.emplace_back(g, aliasOf);
+    }
+    return in;
+}
+
+// "keys.Space" -> "Space"
+std::string fieldOf(const DocsEntry& e) { return e.name.substr(e.library.size() + 1); }
 
 void writeDefinitions(std::ostream& out, const DocsReference& docs) {
     out << "---@meta\n"
            "-- The orv engine's script interface, for the Lua language server (completion, hover, checks).\n"
            "-- Written by orv from its script reference (docs/scripting.md); `orv --editor-files` writes it\n"
            "-- again for the engine in use. Not a script: the engine never runs it.\n\n";
+    Interface in = interfaceOf(docs);
 
     std::set<std::string> types;
     for (const DocsEntry& e : docs.entries)
@@ -153,21 +240,25 @@ void writeDefinitions(std::ostream& out, const DocsReference& docs) {
     for (const std::string& t : types) out << "---| \"" << t << "\"\n";
     out << "\n---An object of the scene (a handle; compare with `==`).\n---@class orv.gameObject\n"
            "local gameObject_methods = {}\n\n";
-    for (const DocsEntry* e : bestEntries(docs, Kind::Method)) writeFunction(out, *e, "gameObject_methods:" + e->name);
+    for (const DocsEntry* e : in.methods) writeFunction(out, *e, "gameObject_methods:" + e->name);
 
-    // Libraries: every prefix of a documented library function; a global documented in the same
-    // row as a library and with no functions of its own is another name of it ("test").
-    std::map<std::string, std::vector<const DocsEntry*>> libraries;
-    for (const DocsEntry* e : bestEntries(docs, Kind::LibraryFunction)) libraries[e->library].push_back(e);
-    for (auto& [library, functions] : libraries) {
+    for (const std::string& library : in.libraries) {
         out << "---The `" << library << "` library.\n" << library << " = {}\n\n";
-        for (const DocsEntry* e : functions) writeFunction(out, *e, library + "." + e->name.substr(library.size() + 1));
+        for (const DocsEntry* e : in.functions[library]) writeFunction(out, *e, library + "." + fieldOf(*e));
+        // Constants row by row, each row's words once above its names.
+        std::string row;
+        for (const DocsEntry* e : in.constants[library]) {
+            if (e->where != row) {
+                out << (row.empty() ? "" : "\n");
+                describe(out, *e);
+                row = e->where;
+            }
+            // A constant the reference gives no value for is still a name an editor completes.
+            out << library << "." << fieldOf(*e) << " = " << (e->value.empty() ? "nil" : e->value) << "\n";
+        }
+        if (!row.empty()) out << "\n";
     }
-    for (const DocsEntry* g : bestEntries(docs, Kind::Global)) {
-        if (libraries.count(g->name)) continue;
-        std::string aliasOf;
-        for (const DocsEntry& other : docs.entries)
-            if (other.kind == Kind::Global && other.where == g->where && libraries.count(other.name)) aliasOf = other.name;
+    for (const auto& [g, aliasOf] : in.otherGlobals) {
         describe(out, *g);
         if (!aliasOf.empty()) out << g->name << " = " << aliasOf << "\n\n";
         else out << "---@type orv.gameObject\n" << g->name << " = nil\n\n";
@@ -177,9 +268,22 @@ void writeDefinitions(std::ostream& out, const DocsReference& docs) {
     for (const DocsEntry* e : bestEntries(docs, Kind::Callback)) writeFunction(out, *e, e->name);
 }
 
+// One read-only global of .luacheckrc with the fields luacheck accepts on it: any other field
+// read, set or called is reported.
+void writeReadGlobal(std::ostream& out, const std::string& name, const std::set<std::string>& fields) {
+    out << "  " << name << " = { fields = {\n" << quotedList(fields, "    ") << "  } },\n";
+}
+
 void writeLuacheckrc(std::ostream& out, const DocsReference& docs) {
-    std::set<std::string> readGlobals(docs.globals.begin(), docs.globals.end());
-    for (const std::string& f : docs.libraryFunctions) readGlobals.insert(f.substr(0, f.find('.')));
+    Interface in = interfaceOf(docs);
+    std::map<std::string, std::set<std::string>> fields;  // library -> its functions and constants
+    for (const std::string& library : in.libraries) {
+        for (const DocsEntry* e : in.functions[library]) fields[library].insert(fieldOf(*e));
+        for (const DocsEntry* e : in.constants[library]) fields[library].insert(fieldOf(*e));
+    }
+    std::set<std::string> methods;
+    for (const DocsEntry* e : in.methods) methods.insert(e->name);
+
     out << "-- luacheck's settings for an orv game: the engine's globals and the callbacks it calls.\n"
            "-- Written by orv from its script reference; `orv --editor-files` writes it again.\n"
            "std = \"lua53\"\n"
@@ -194,10 +298,15 @@ void writeLuacheckrc(std::ostream& out, const DocsReference& docs) {
            "-- Callbacks receive arguments that a script often has no use for.\n"
            "unused_args = false\n"
            "max_line_length = false\n"
-           "-- The engine's globals: read them, do not replace them.\n"
-           "read_globals = {\n"
-        << quotedList(readGlobals, "  ")
-        << "}\n"
+           "-- The engine's globals: read them, do not replace them. Each library lists its functions\n"
+           "-- and constants, and an object global (parent, nullobject) the methods of every object, so\n"
+           "-- a misspelt field is reported. nullobject gets the methods too: it is an object handle,\n"
+           "-- and calling a method on it is an error the engine reports when the script runs.\n"
+           "read_globals = {\n";
+    for (const std::string& library : in.libraries) writeReadGlobal(out, library, fields[library]);
+    for (const auto& [g, aliasOf] : in.otherGlobals)
+        writeReadGlobal(out, g->name, aliasOf.empty() ? methods : fields[aliasOf]);
+    out << "}\n"
            "-- The callbacks the engine calls.\n"
            "globals = {\n"
         << quotedList(docs.callbacks, "  ") << "}\n";
