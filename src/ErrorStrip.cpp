@@ -24,7 +24,7 @@ uint64_t dismissedUpTo = 0;
 
 // A long message is cut after this many lines: the strip must leave the scene in view.
 constexpr size_t kMessageLines = 3;
-const sf::Color kBackground(110, 0, 0, 230);
+const sf::Color kBackground(110, 0, 0);  // opaque: the text stays readable over any scene
 const sf::Color kHeaderColour(255, 255, 255);
 const sf::Color kMessageColour(255, 225, 200);
 const sf::Color kHintColour(255, 240, 140);
