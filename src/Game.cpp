@@ -11,6 +11,7 @@
 
 #include "DisplayCheck.h"
 #include "EndRequests.h"
+#include "ErrorStrip.h"
 #include "input/DeviceInput.h"
 #include "input/PointerQuery.h"
 #include "tools/ImGuiSfml.h"
@@ -144,7 +145,11 @@ void Game::run() {
     frame();
     // The loader may already be gone if the window closed during the first frame.
     if (GameObject::isLive(loader)) {
-        if (auto* scene = loader->getComponent<LuaComponent>()) scene->callGlobal(callbacks::kInit);
+        if (auto* scene = loader->getComponent<LuaComponent>()) {
+            scene->callGlobal(callbacks::kInit);
+            // Nothing to play: the window says so and Esc ends the run (see ErrorStrip.h).
+            ErrorStrip::setSceneFailed(scene->script().chunkFailed() || scene->script().lastCallFailed());
+        }
         destroy(loader, true);
     }
     reportDefaultFont(fontReport);
@@ -163,7 +168,12 @@ void Game::handleEvents(bool& closed) {
         setActive(true);
         ImGuiSfml::processEvent(event);
         Inspector::handleEvent(event);
-        if (event.type == sf::Event::Closed) {
+        // After a script error a key may end the run; it ends as a closed window does (exit code
+        // 0). A recording notes no close for it: its replay ends where the recorded frames do.
+        std::string endLine;
+        const bool keyEnds = ErrorStrip::endsRun(event, endLine);
+        if (keyEnds) std::cout << endLine << std::endl;
+        if (event.type == sf::Event::Closed || keyEnds) {
             close();
             ImGuiSfml::shutdown();
             closed = true;
@@ -297,6 +307,8 @@ void Game::frame() {
         profiler::Scope span(profiler::Span::Text);
         TextComponent::placeUnstarted(reg);
         for (const sf::Drawable* drawable : screenDrawables) draw(*drawable, sf::RenderStates::Default);
+        // Over the game's texts, under the inspector.
+        ErrorStrip::draw(*this);
     }
 
     // The overlay goes over everything else, the texts included: a game's title or score never

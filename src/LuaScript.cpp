@@ -134,10 +134,16 @@ LuaScript::LuaScript(const std::string& path) {
     int status = loadFile(_luaState, fileName);
     if (status != LUA_OK) {
         printLoadError(_luaState, status, fileName);
+        _chunkFailed = true;
         return;
     }
     status = lua_pcall(_luaState, 0, 0, 0);
-    if (status != LUA_OK) printCallError(_luaState, status);
+    if (status != LUA_OK) {
+        // A site without a callback adds no line to the block; it tells the error log the file.
+        const CallSite chunk{nullptr, nullptr, &fileName};
+        printCallError(_luaState, status, &chunk);
+        _chunkFailed = true;
+    }
 }
 
 int LuaScript::loadFile(lua_State* L, const std::string& fileName) {
@@ -196,7 +202,7 @@ void LuaScript::printLoadError(lua_State* L, int status, const std::string& file
     std::cout << "Error " << loadStatusName(status) << " loading lua file: " << fileName << std::endl;
     std::cout << message << "\n";
     std::cout << "Stack: " << stackCount(L) << std::endl;
-    noteScriptError(message);
+    noteScriptError(message, ScriptErrorPlace{ScriptError::Kind::Load, nullptr, nullptr, &fileName});
 }
 
 void LuaScript::printCallError(lua_State* L, int status, const CallSite* site) {
@@ -223,7 +229,15 @@ void LuaScript::printCallError(lua_State* L, int status, const CallSite* site) {
         start = end + 1;
     }
     std::cout << std::flush;
-    noteScriptError(describe(L, -1));
+    ScriptErrorPlace place;
+    if (site != nullptr) {
+        place.kind = site->callback == nullptr && site->script != nullptr ? ScriptError::Kind::Chunk
+                                                                          : ScriptError::Kind::Call;
+        place.callback = site->callback;
+        place.object = site->object;
+        place.script = site->script;
+    }
+    noteScriptError(describe(L, -1), place);
 }
 
 namespace {
@@ -277,6 +291,14 @@ std::optional<std::string> LuaScript::readGlobalText(const std::string& name) {
     return out;
 }
 
+std::optional<bool> LuaScript::readGlobalFlag(const std::string& name) {
+    pushGlobal(_luaState, name.c_str());
+    std::optional<bool> out;
+    if (lua_type(_luaState, -1) == LUA_TBOOLEAN) out = lua_toboolean(_luaState, -1) != 0;
+    lua_pop(_luaState, 1);
+    return out;
+}
+
 std::string LuaScript::globalTypeName(const std::string& name) {
     pushGlobal(_luaState, name.c_str());
     std::string type = luaL_typename(_luaState, -1);
@@ -287,11 +309,13 @@ std::string LuaScript::globalTypeName(const std::string& name) {
 std::vector<std::string> LuaScript::callGlobal(const std::string& name, const std::vector<std::string>& args,
                                               const CallSite* site) {
     lua_State* L = _luaState;
+    _lastCallFailed = false;
     int found = lookupGlobal(L, name.c_str());
     if (found == kLookupNoRoom) return {};
     if (found != LUA_OK) {
         // The global table's "__index" raised: reported like the call it prevented.
         printCallError(L, found);
+        _lastCallFailed = true;
         return readTrailing(L, isScalar, describe);
     }
     if (!lua_isfunction(L, -1)) {
@@ -303,9 +327,15 @@ std::vector<std::string> LuaScript::callGlobal(const std::string& name, const st
         lua_pop(L, 1);
         return {};
     }
-    if (!pushTexts(L, args)) return readTrailing(L, isScalar, describe);
+    if (!pushTexts(L, args)) {
+        _lastCallFailed = true;
+        return readTrailing(L, isScalar, describe);
+    }
     int status = lua_pcall(L, static_cast<int>(args.size()), 0, hasMessageHandler(L) ? kMessageHandlerSlot : 0);
-    if (status != LUA_OK) printCallError(L, status, site);
+    if (status != LUA_OK) {
+        printCallError(L, status, site);
+        _lastCallFailed = true;
+    }
     return readTrailing(L, isScalar, describe);
 }
 

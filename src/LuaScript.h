@@ -37,9 +37,15 @@ public:
     LuaScript& operator=(const LuaScript&) = delete;
 
     lua_State* state() const { return _luaState; }
+    // Whether the file did not load or its top-level code raised (its error block was printed).
+    bool chunkFailed() const { return _chunkFailed; }
+    // Whether the last callGlobal printed an error block (a missing function is no failure).
+    bool lastCallFailed() const { return _lastCallFailed; }
 
     // Pushes the global and returns its text form ("" when it has none); the value stays pushed.
     std::string getGlobalString(const std::string& name);
+    // The global's truth when it is a boolean, else nothing. Leaves the stack as it was.
+    std::optional<bool> readGlobalFlag(const std::string& name);
     // The global's text form, or nothing when it is nil or has no text form. Leaves the stack as it was.
     std::optional<std::string> readGlobalText(const std::string& name);
     // The Lua type name of the global ("nil" when it is not defined). Leaves the stack as it was.
@@ -135,6 +141,8 @@ public:
 
 private:
     lua_State* _luaState = nullptr;
+    bool _chunkFailed = false;
+    bool _lastCallFailed = false;
 };
 
 }  // namespace orv

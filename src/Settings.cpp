@@ -29,9 +29,12 @@ constexpr SettingKey kKeys[] = {
 // Keys a settings file may leave out without a word: absent means the feature's default. Their
 // values are checked where they are used (RenderScale.cpp, SceneTarget.cpp; "version", the game's
 // own version, and "author", "license" and "description" only by `orv --bundle`, which writes
-// them into the packages).
-constexpr const char* kOptionalKeys[] = {"renderScale",   "minRenderScale", "targetFrameTime", "upscaleFilter",
-                                         "version",       "author",         "license",         "description"};
+// them into the packages). "showErrors" (ErrorStrip.h) is a flag: it may be a Lua boolean as well
+// as a number or text.
+constexpr const char* kOptionalKeys[] = {"renderScale", "minRenderScale", "targetFrameTime", "upscaleFilter", "version",
+                                         "author",      "license",        "description",     "showErrors"};
+
+bool isFlagKey(const std::string& key) { return key == "showErrors"; }
 
 bool isIntegerKey(const std::string& key) {
     return key == "width" || key == "height" || key == "fov" || key == "fullscreen" || key == "vsync";
@@ -85,8 +88,11 @@ void loadSettings() {
         }
         setSetting(key.name, *text);
     }
-    for (const char* key : kOptionalKeys)
+    for (const char* key : kOptionalKeys) {
         if (std::optional<std::string> text = script.readGlobalText(key)) setSetting(key, *text);
+        else if (isFlagKey(key))
+            if (std::optional<bool> flag = script.readGlobalFlag(key)) setSetting(key, *flag ? "true" : "false");
+    }
     warnAboutFolderSettings();
 }
 

@@ -10,7 +10,8 @@ namespace orv {
 extern std::map<std::string, std::string> Settings;
 
 // Reads the ten known keys from "lua/settings.lua" into Settings, and the optional ones
-// ("renderScale", "minRenderScale", "targetFrameTime", "upscaleFilter", "version") that the file defines.
+// ("renderScale", "minRenderScale", "targetFrameTime", "upscaleFilter", "version", "showErrors") that the
+// file defines.
 void loadSettings();
 
 // Every key loadSettings reads: the ten known ones, then the optional ones.

@@ -5,6 +5,7 @@
 #include "components/AbstractCollider.h"
 #include "components/CameraComponent.h"
 #include "core/CollisionInfo.h"
+#include "lua/CallbackNearMiss.h"
 #include "lua/GamepadLibrary.h"
 #include "lua/GlobalLookup.h"
 #include "lua/ObjectMethods.h"
@@ -95,6 +96,8 @@ void LuaComponent::start() {
         if (status != LUA_OK && status != LuaScript::kNoRoom) LuaScript::printCallError(L, status);
     }
     callCallback(kStart);
+    // After "start", so that functions it defines are looked at too. Once per component.
+    warnNearMissedCallbacks(_luaScript.state(), _scriptName);
 
     if (mainCamera != nullptr && mainCamera->_owner != nullptr) {
         _referenceKind = ReferenceKind::Object;

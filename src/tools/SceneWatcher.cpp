@@ -3,6 +3,7 @@
 #include <iostream>
 #include <lua.hpp>
 
+#include "ErrorStrip.h"
 #include "GameObject.h"
 #include "LuaScript.h"
 #include "Registry.h"
@@ -40,7 +41,10 @@ void finishPendingLoad() {
     loader = nullptr;
     // A script may have deleted every object (the loader too) before it started.
     if (!GameObject::isLive(pending)) return;
-    if (auto* scene = pending->getComponent<LuaComponent>()) scene->callGlobal("init");
+    if (auto* scene = pending->getComponent<LuaComponent>()) {
+        scene->callGlobal("init");
+        ErrorStrip::setSceneFailed(scene->script().chunkFailed() || scene->script().lastCallFailed());
+    }
     Registry::instance().destroy(pending, true);
     std::cout << "Reloaded scene: scene.lua" << std::endl;
 }
@@ -57,6 +61,8 @@ void reloadChanged() {
     // As at start-up: the scene script in a component of a loader object ("../scene.lua" from the
     // component folder), "init" once it has started.
     Registry::instance().destroyAllSoft();
+    // A new start: the errors of the scene that goes leave the window (new ones show again).
+    ErrorStrip::dismiss();
     loader = new GameObject(nullptr);
     loader->addComponent(new LuaComponent("../scene.lua"));
 }

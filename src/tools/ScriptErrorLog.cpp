@@ -1,5 +1,6 @@
 #include "tools/ScriptErrorLog.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "Time.h"
@@ -9,6 +10,7 @@ namespace orv {
 namespace {
 
 std::deque<ScriptError> errors;
+uint64_t noted = 0;
 
 // "lua/components/a.lua:12: message" -> file and line; a message without such a prefix keeps both empty.
 void splitPlace(ScriptError& e) {
@@ -26,14 +28,30 @@ void splitPlace(ScriptError& e) {
 
 }  // namespace
 
-void noteScriptError(const std::string& message) {
-    if (!errors.empty() && errors.back().message == message) {
-        ++errors.back().repeats;
-        errors.back().fixedStep = fixedStepCount;
+void noteScriptError(const std::string& message, const ScriptErrorPlace& place) {
+    ++noted;
+    const std::string callback = place.callback != nullptr ? place.callback : "";
+    const std::string script = place.script != nullptr ? *place.script : "";
+    // The same error from the same place is one entry, counted, and moves to the end as the
+    // latest: two scripts failing in turn every frame are two entries whose counts grow, not a
+    // list that the two of them fill.
+    auto same = std::find_if(errors.begin(), errors.end(), [&](const ScriptError& e) {
+        return e.kind == place.kind && e.message == message && e.callback == callback && e.script == script;
+    });
+    if (same != errors.end()) {
+        ScriptError e = std::move(*same);
+        errors.erase(same);
+        ++e.repeats;
+        e.fixedStep = fixedStepCount;
+        errors.push_back(std::move(e));
         return;
     }
     ScriptError e;
+    e.kind = place.kind;
     e.message = message;
+    e.callback = callback;
+    e.script = script;
+    if (place.object != nullptr) e.object = *place.object;
     e.fixedStep = fixedStepCount;
     splitPlace(e);
     errors.push_back(std::move(e));
@@ -41,5 +59,7 @@ void noteScriptError(const std::string& message) {
 }
 
 const std::deque<ScriptError>& recentScriptErrors() { return errors; }
+
+uint64_t scriptErrorsNoted() { return noted; }
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ErrorStrip.h"
 #include "LuaScript.h"
 #include "components/LuaComponent.h"
 #include "tools/AssetWatcher.h"
@@ -148,7 +149,8 @@ void reloadFile(const std::string& scriptName, const std::vector<std::pair<lua_S
         status = lua_pcall(L, 0, 0, 0);
         if (status != LUA_OK) {
             sayFailed(scriptName);
-            LuaScript::printCallError(L, status);
+            const CallSite chunk{nullptr, nullptr, &path};  // no line of its own: the file, for the error log
+            LuaScript::printCallError(L, status, &chunk);
             lua_pop(L, 1);
             restoreFunctionGlobals(L);
             lua_settop(L, top);
@@ -162,7 +164,11 @@ void reloadFile(const std::string& scriptName, const std::vector<std::pair<lua_S
         reloaded.push_back({L, component, saved});
     }
     for (const Reloaded& r : reloaded) failed ? putBack(r) : forget(r);
-    if (!failed && !reloaded.empty()) std::cout << "Reloaded script: " << scriptName << std::endl;
+    if (!failed && !reloaded.empty()) {
+        std::cout << "Reloaded script: " << scriptName << std::endl;
+        // The errors shown so far may be mended now; any that remain are noted again as they recur.
+        ErrorStrip::dismiss();
+    }
 }
 
 }  // namespace
