@@ -231,12 +231,14 @@ TEST(Bundle, CtrlCAndSigtermStopItAndLeaveNothingBehind) {
         fs::remove(marker);
         const std::string env = "TMPDIR=" + shellQuoted(tmp.string()) + " PATH=" + shellQuoted(fakes.string()) + ":\"$PATH\"";
         auto running = std::async(std::launch::async, [&] {
-            return runOrv(work.path(), "--bundle out stopme", work.path() + "/stop" + std::to_string(sig), 120, env);
+            return runOrv(work.path(), "--bundle stopped-here stopme", work.path() + "/stop" + std::to_string(sig), 120, env);
         });
         for (int i = 0; i < 600 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(fs::exists(marker));
         ASSERT_FALSE(fs::is_empty(tmp)) << "the staging folder is where the test looks";
-        std::string kill = "pkill -" + std::to_string(sig) + " -f " + shellQuoted(std::string("^") + ORV_BINARY + " --bundle");
+        // Only this run: other tests may be bundling meanwhile.
+        std::string kill = "pkill -" + std::to_string(sig) + " -f " +
+                           shellQuoted(std::string("^") + ORV_BINARY + " --bundle stopped-here stopme");
         ASSERT_EQ(std::system(kill.c_str()), 0);
         EngineRun stopped = running.get();
         EXPECT_EQ(stopped.exitCode, 128 + sig) << stopped.err;
@@ -244,7 +246,7 @@ TEST(Bundle, CtrlCAndSigtermStopItAndLeaveNothingBehind) {
                   std::string::npos)
             << stopped.err;
         EXPECT_TRUE(fs::is_empty(tmp));
-        EXPECT_FALSE(fs::exists(root / "out/stopme_0.1.0_amd64.deb"));
+        EXPECT_FALSE(fs::exists(root / "stopped-here/stopme_0.1.0_amd64.deb"));
     }
 }
 
