@@ -2,7 +2,9 @@
 // window opens) and the game folder argument.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include "EngineCommand.h"
 #include "GameFolder.h"
@@ -24,7 +26,26 @@ TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
     EXPECT_EQ(run.out.rfind("Usage: orv [options] [GAME_FOLDER]\n", 0), 0u) << run.out;
     for (const char* option : {"--help", "--inspect", "--watch", "--record FILE", "--replay FILE", "--fast", "--profile FILE"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    // The end of the options, and the environment the engine reads.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\n  -- +take what follows as the game folder"))) << run.out;
+    EXPECT_NE(run.out.find("\nEnvironment:\n  ORV_GAMEPAD_FEED=FILE\n"), std::string::npos) << run.out;
     EXPECT_FALSE(openedWindow(run));
+}
+
+// What the help names, docs/tools.md explains: each environment variable and the `--`.
+TEST(CommandLine, TheHelpAndTheDocsNameTheSameEnvironment) {
+    GameFolder game;
+    EngineRun run = runOrv(game.path(), "--help", game.path() + "/help");
+    const std::string tools = readText(sourceDir() + "/docs/tools.md");
+    ASSERT_FALSE(tools.empty());
+    const std::string environment = run.out.substr(std::min(run.out.find("\nEnvironment:\n"), run.out.size()));
+    static const std::regex variable(R"(\n  ([A-Z][A-Z0-9_]+)=)");
+    int named = 0;
+    for (auto it = std::sregex_iterator(environment.begin(), environment.end(), variable); it != std::sregex_iterator();
+         ++it, ++named)
+        EXPECT_NE(tools.find("`" + (*it)[1].str() + "`"), std::string::npos) << (*it)[1] << " is not in docs/tools.md";
+    EXPECT_GE(named, 1) << run.out;
+    EXPECT_NE(tools.find("Everything after `--` is taken as the game folder"), std::string::npos);
 }
 
 TEST(CommandLine, MistakesGiveAClearErrorAndANonZeroExit) {
