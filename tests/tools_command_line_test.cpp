@@ -2,9 +2,8 @@
 // window opens) and the game folder argument.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 #include "EngineCommand.h"
 #include "GameFolder.h"
@@ -27,7 +26,7 @@ TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
     for (const char* option : {"--help", "--inspect", "--watch", "--record FILE", "--replay FILE", "--fast", "--profile FILE"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     // The end of the options, and the environment the engine reads.
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("\n  -- +take what follows as the game folder"))) << run.out;
+    EXPECT_NE(run.out.find("\n  --               take what follows as the game folder"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nEnvironment:\n  ORV_GAMEPAD_FEED=FILE\n"), std::string::npos) << run.out;
     EXPECT_FALSE(openedWindow(run));
 }
@@ -38,12 +37,16 @@ TEST(CommandLine, TheHelpAndTheDocsNameTheSameEnvironment) {
     EngineRun run = runOrv(game.path(), "--help", game.path() + "/help");
     const std::string tools = readText(sourceDir() + "/docs/tools.md");
     ASSERT_FALSE(tools.empty());
-    const std::string environment = run.out.substr(std::min(run.out.find("\nEnvironment:\n"), run.out.size()));
-    static const std::regex variable(R"(\n  ([A-Z][A-Z0-9_]+)=)");
+    // The lines below "Environment:" that start with a variable's name: "  NAME=VALUE".
     int named = 0;
-    for (auto it = std::sregex_iterator(environment.begin(), environment.end(), variable); it != std::sregex_iterator();
-         ++it, ++named)
-        EXPECT_NE(tools.find("`" + (*it)[1].str() + "`"), std::string::npos) << (*it)[1] << " is not in docs/tools.md";
+    bool inEnvironment = false;
+    for (const std::string& line : linesOf(run.out)) {
+        if (line == "Environment:") inEnvironment = true;
+        if (!inEnvironment || line.size() < 3 || line.compare(0, 2, "  ") != 0 || !std::isupper(static_cast<unsigned char>(line[2]))) continue;
+        const std::string name = line.substr(2, line.find('=') - 2);
+        EXPECT_NE(tools.find("`" + name + "`"), std::string::npos) << name << " is not in docs/tools.md";
+        ++named;
+    }
     EXPECT_GE(named, 1) << run.out;
     EXPECT_NE(tools.find("Everything after `--` is taken as the game folder"), std::string::npos);
 }
