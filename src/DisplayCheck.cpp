@@ -7,6 +7,9 @@
 
 #if defined(__linux__) && __has_include(<xcb/xcb.h>)
 #define ORV_XCB_DISPLAY_CHECK 1
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #endif
 #if defined(__linux__) && __has_include(<X11/Xlib.h>)
@@ -50,6 +53,33 @@ std::string startExample(const std::string& display) {
 }
 
 #ifdef ORV_XCB_DISPLAY_CHECK
+
+// Whether an X server listens on this machine's socket for display `number`: a connection to it
+// is taken (a socket file left behind by a server that is gone refuses it).
+bool localServerListens(int number) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    bool listens = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return listens;
+}
+
+// A server that is there but turned the connection down: almost always its authorization (the
+// cookie the client sends is not the one the server was started with).
+std::string refusedProblem(const std::string& display) {
+    const char* file = std::getenv("XAUTHORITY");
+    std::string where = file != nullptr && file[0] != '\0'
+                            ? "XAUTHORITY names " + std::string(file) + ", which holds no cookie it accepts"
+                            : std::string("XAUTHORITY is not set, so ~/.Xauthority was tried");
+    return cannotOpen(display, "the X server there refused the connection (not authorized: " + where +
+                                   "); set XAUTHORITY to the file holding the server's cookie (the file its -auth "
+                                   "option names), or run orv as the user who started it");
+}
 
 // The check's connection, kept open until the window has its own: an X server whose last client
 // leaves resets (Xvfb under xvfb-run does) and refuses connections meanwhile, SFML's among them.
@@ -118,6 +148,11 @@ std::string displayProblem() {
                                           std::to_string(number) + ".0)");
         break;
     default:
+        // For a display of this machine its socket tells a server that refused us from no server.
+        if (isLocalNumber(display) && localServerListens(number)) {
+            problem = refusedProblem(display);
+            break;
+        }
         problem = cannotOpen(display, "no X server accepts the connection there; start one (for example: " +
                                           startExample(display) + ") or set DISPLAY to a running X server");
         break;

@@ -18,7 +18,8 @@ constexpr int kExitCode = 2;
 std::string displayName();
 
 // What keeps the display from serving the window, or "" when nothing does: DISPLAY unset or not a
-// display name, no X server accepting the connection, no such screen, or a server without OpenGL
+// display name, no X server accepting the connection, a server of this machine that refused it
+// (its authorization: the line names XAUTHORITY), no such screen, or a server without OpenGL
 // (GLX). The text follows "orv: " on the line. Its connection to a usable display stays open
 // until the window is made (the end of the WindowCreationWatch around it).
 std::string displayProblem();

@@ -1,13 +1,13 @@
 #include "Gamepad.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "input/DeviceInput.h"
+#include "input/PadLayout.h"
 
 namespace orv {
 
@@ -24,9 +24,9 @@ namespace {
 // trigger (R) and the d-pad as the hat (PovX, PovY; up and left negative). Pads that xpad gives
 // the d-pad as buttons have 4 more buttons after the stick clicks: left, right, up, down.
 // A pad counts as known when its name says X-Box (or it is Microsoft's) and it has the 11 buttons
-// and the stick and trigger axes; anything else is read by numbers.
-constexpr int kSticksAndTriggers = 0x3F;  // X, Y, Z, R, U, V
+// and the stick and trigger axes (hasKnownLayout); anything else is read by numbers.
 enum Axis { X, Y, Z, R, U, V, PovX, PovY };
+static_assert(Z == kLeftTriggerAxis && R == kRightTriggerAxis);
 
 struct NamedButton {
     const char* name;
@@ -65,14 +65,6 @@ void stick(float x, float y, float& outX, float& outY) {
 // SFML gives a trigger from -100 (released) to 100 (pulled).
 float trigger(float raw) { return rescale((raw + 100.0f) / 200.0f, kTriggerDeadZone); }
 
-bool looksLikeXpad(const PadIdentity& id) {
-    std::string name = id.name;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool xbox = id.vendor == 0x045e || name.find("x-box") != std::string::npos ||
-                      name.find("xbox") != std::string::npos;
-    return xbox && id.buttonCount >= 11 && (id.axisMask & kSticksAndTriggers) == kSticksAndTriggers;
-}
-
 uint64_t buttonBits(const PadReading& reading, const PadState& pad) {
     uint64_t bits = reading.buttons;
     if (!pad.known) return bits;
@@ -106,7 +98,7 @@ void sampleGamepads() {
         PadState& pad = gamepadStates[static_cast<size_t>(s)];
         const PadReading& reading = readings[static_cast<size_t>(s)];
         if (reading.connected && (!pad.connected || pad.name != reading.identity.name)) {
-            pad.known = looksLikeXpad(reading.identity);
+            pad.known = hasKnownLayout(reading.identity);
             pad.name = reading.identity.name;
             char ids[16];
             std::snprintf(ids, sizeof ids, "%04x:%04x", reading.identity.vendor & 0xFFFF, reading.identity.product & 0xFFFF);

@@ -16,6 +16,7 @@
 #include "Game.h"
 #include "tools/Inspector.h"
 #include "tools/NewGame.h"
+#include "tools/OutputFiles.h"
 #include "tools/Profiler.h"
 #include "tools/ScriptWatcher.h"
 #include "Settings.h"
@@ -73,13 +74,14 @@ int main(int argc, char** argv) {
         return bundled.kind == orv::BundleOutcome::Kind::Done ? 0 : 1;
     }
 
-    // The recording files are named relative to where orv was started, the game's own files
+    // The recording files (and the gamepad feed) are named relative to where orv was started, the game's own files
     // relative to the game folder, which becomes the working directory.
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!options.recordFile.empty()) options.recordFile = fs::absolute(options.recordFile, ec).string();
     if (!options.replayFile.empty()) options.replayFile = fs::absolute(options.replayFile, ec).string();
     if (!options.profileFile.empty()) options.profileFile = fs::absolute(options.profileFile, ec).string();
+    orv::chooseGamepadFeed();
     if (!options.gameFolder.empty()) {
         if (!fs::is_directory(options.gameFolder, ec))
             return usageError("game folder '" + options.gameFolder + "' " +
@@ -99,13 +101,16 @@ int main(int argc, char** argv) {
         return orv::DisplayCheck::kExitCode;
     }
 
-    // A recording that cannot be written or read stops here, before any window opens.
+    // A recording that cannot be written or read stops here, before any window opens. The files
+    // written are only checked now and opened (emptied) once the window and its context work: a
+    // start-up that fails on the display leaves an earlier recording or profile as it was.
     std::string error;
-    if (!options.recordFile.empty() && !orv::devices::startRecording(options.recordFile, error))
-        return usageError(error);
+    if (!options.recordFile.empty() && !orv::canWriteOutputFile(options.recordFile))
+        return usageError("cannot write the recording " + options.recordFile);
     if (!options.replayFile.empty() && !orv::devices::startReplay(options.replayFile, options.fast, error))
         return usageError(error);
-    if (!options.profileFile.empty() && !orv::profiler::openTrace(options.profileFile, error)) return usageError(error);
+    if (!options.profileFile.empty() && !orv::canWriteOutputFile(options.profileFile))
+        return usageError("cannot write the profile " + options.profileFile);
     if (options.watch) orv::ScriptWatcher::enable();
 
     // The start-up report uses printf, everything else std::cout; they need not stay in order.
@@ -114,6 +119,12 @@ int main(int argc, char** argv) {
     orv::EndRequests::install();
     orv::loadSettings();
     orv::Game& game = orv::Game::instance();
+    // The window and its context are there (a failure ends start-up inside Game::instance). The
+    // constructor reads no device, so the recording still begins with the first frame. A file
+    // that became unwritable since the check ends the run as it would have before the window.
+    if (!options.recordFile.empty() && !orv::devices::startRecording(options.recordFile, error))
+        return usageError(error);
+    if (!options.profileFile.empty() && !orv::profiler::openTrace(options.profileFile, error)) return usageError(error);
     if (options.fast) game.setVerticalSyncEnabled(false);
     if (options.inspect) orv::Inspector::setVisible(true);
     // Recorded and replayed runs restart the C library's generator (which Lua's math.random and

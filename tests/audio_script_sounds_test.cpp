@@ -4,11 +4,21 @@
 
 #include <filesystem>
 
+#include "EngineCommand.h"
 #include "GameFolder.h"
 #include "audio_recording.h"
 
 using namespace orv;
 using namespace orv::test;
+
+namespace {
+
+// The one line of a machine without a usable audio device.
+constexpr const char* kNoDevice =
+    "No usable audio device: the game runs without sound (choose a device with ALSOFT_DRIVERS, for example "
+    "ALSOFT_DRIVERS=pulse, or with an OpenAL Soft configuration file named by ALSOFT_CONF)";
+
+}  // namespace
 
 // "play" is heard once per call; "buffer" then "play" loads once; a name that fails reports on
 // every call; "stream" switches tracks (a low tone, then a high one) and "stop" ends the music.
@@ -92,7 +102,39 @@ TEST(AudioScriptSounds, EngineRunsWithoutAnyAudioDevice) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.hasLine("scene ran")) << run.out;
     EXPECT_NE(run.err.find("Could not open a device!\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("No usable audio device: the game runs without sound\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string(kNoDevice) + "\n"), std::string::npos) << run.err;
+}
+
+// OpenAL Soft's default output on Linux, ALSA, finds no sound card on these machines: ALSA's
+// configuration errors, OpenAL Soft's and SFML's failures (about forty lines) are left out, and one
+// line says that the game runs without sound and how to choose a device. Where a device opens, the
+// libraries' lines come as they did (here OpenAL Soft's own, asked for with its log level).
+TEST(AudioScriptSounds, WithoutASoundCardOneLineSaysSo) {
+    GameFolder game;
+    game.scene("function init() print('scene ran') util.exitGame() end\n");
+    game.write("alsa.conf", "[general]\ndrivers = alsa\n");
+    EngineRun silent = game.run(20, "env -u ALSOFT_DRIVERS ALSOFT_CONF=" + shellQuoted(game.path() + "/alsa.conf"));
+    EXPECT_EQ(silent.exitCode, 0) << silent.err;
+    EXPECT_TRUE(silent.hasLine("scene ran")) << silent.out;
+    int audioLines = 0;
+    for (const std::string& line : linesOf(silent.err)) {
+        for (const char* library : {"ALSA lib", "AL lib", "internal OpenAL call", "Failed to open the audio device",
+                                    "Expression:", "Error description:", "alGenSources", "AL_INVALID"})
+            EXPECT_EQ(line.find(library), std::string::npos) << line;
+        if (line == kNoDevice) ++audioLines;
+    }
+    EXPECT_EQ(audioLines, 1) << silent.err;
+    // The audio lines of the engine's own set-up stay.
+    for (const char* line : {"Could not open a device!\n", "Error: ALC_SOFT_HRTF not supported\n"})
+        EXPECT_NE(silent.err.find(line), std::string::npos) << line << silent.err;
+    EXPECT_TRUE(silent.hasLine("AL_EXT_STEREO_ANGLES not found")) << silent.out;
+    EXPECT_LE(linesOf(silent.err).size(), 8u) << silent.err;
+
+    EngineRun heard = game.run(20, "ALSOFT_CONF= ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=3");
+    EXPECT_EQ(heard.exitCode, 0) << heard.err;
+    EXPECT_TRUE(heard.hasLine("Opened \"No Output\"")) << heard.out;
+    EXPECT_NE(heard.err.find("AL lib: (II)"), std::string::npos) << heard.err;
+    EXPECT_EQ(heard.err.find("No usable audio device"), std::string::npos) << heard.err;
 }
 
 // A scene as a player writes it: a camera, and a sound given to an object with "setSound",

@@ -111,7 +111,9 @@ TEST(AudioSound, NoDeviceRunsOnWithoutSound) {
     EXPECT_FALSE(run.hasLine("Successfully initialised OpenAL"));
     EXPECT_TRUE(run.hasLine("AL_EXT_STEREO_ANGLES not found")) << run.out;
     for (const char* line : {"Could not open a device!", "Error: ALC_SOFT_HRTF not supported",
-                             "No usable audio device: the game runs without sound"})
+                             "No usable audio device: the game runs without sound (choose a device with "
+                             "ALSOFT_DRIVERS, for example ALSOFT_DRIVERS=pulse, or with an OpenAL Soft "
+                             "configuration file named by ALSOFT_CONF)"})
         EXPECT_NE(run.err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << run.err;
     EXPECT_EQ(run.err.find("_snd != NULL"), std::string::npos) << "one start-up line says it all";
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,44 @@ TEST(DisplayCheck, AnUnusableDisplayOrContextEndsStartUpWithOneLine) {
     }
 }
 
+// A start-up that the display ends leaves the files of --record and --profile as they were: an
+// earlier recording is not emptied, and no empty file is left where there was none.
+TEST(DisplayCheck, AFailedStartKeepsTheRecordingAndProfileFiles) {
+    PrivateDisplay plain("640x480x24"), shallow("640x480x16");
+    ASSERT_TRUE(plain.ok() && shallow.ok()) << "could not start Xvfb";
+    GameFolder game;
+    game.scene("function init() print('scene ran') util.exitGame() end\n");
+    const std::string recording = game.path() + "/earlier.rec", profile = game.path() + "/earlier.json";
+    const std::string newRecording = game.path() + "/new.rec", newProfile = game.path() + "/new.json";
+    const std::string recorded = "ORVINPUT an earlier run's recording", profiled = "{\"an earlier\": \"profile\"}";
+    for (const std::string& environment :
+         {"DISPLAY=" + shallow.name(), "DISPLAY=" + plain.name() + " MESA_GL_VERSION_OVERRIDE=3.0"}) {
+        SCOPED_TRACE(environment);
+        std::ofstream(recording, std::ios::binary) << recorded;
+        std::ofstream(profile, std::ios::binary) << profiled;
+        for (const std::string& args : {"--record " + shellQuoted(recording) + " --profile " + shellQuoted(profile),
+                                        "--record " + shellQuoted(newRecording) + " --profile " + shellQuoted(newProfile)}) {
+            EngineRun run = runOrv(game.path(), args, game.path() + "/run", 30, environment + " ALSOFT_DRIVERS=null");
+            EXPECT_FALSE(run.timedOut) << run.out << run.err;
+            EXPECT_EQ(run.exitCode, DisplayCheck::kExitCode) << run.out << run.err;
+            EXPECT_EQ(orvLines(run.err).size(), 1u) << run.err;
+        }
+        EXPECT_EQ(readText(recording), recorded);
+        EXPECT_EQ(readText(profile), profiled);
+        EXPECT_FALSE(std::filesystem::exists(newRecording));
+        EXPECT_FALSE(std::filesystem::exists(newProfile));
+    }
+    // A start that works writes both as before.
+    EngineRun run = runOrv(game.path(), "--record " + shellQuoted(recording) + " --profile " + shellQuoted(profile),
+                           game.path() + "/run", 30, "DISPLAY=" + plain.name() + " ALSOFT_DRIVERS=null");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.hasLine("scene ran")) << run.out;
+    EXPECT_EQ(readText(recording).rfind("ORVINPUT", 0), 0u);
+    EXPECT_NE(readText(recording), recorded);
+    EXPECT_EQ(readText(profile).rfind("{", 0), 0u);
+    EXPECT_NE(readText(profile), profiled);
+}
+
 // The oldest OpenGL the engine runs on starts as usual.
 TEST(DisplayCheck, OpenGl31IsEnough) {
     PrivateDisplay display("1280x720x24");
@@ -106,6 +146,48 @@ TEST(DisplayCheck, StartsUnderXvfbRun) {
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_TRUE(run.hasLine("scene ran")) << run.out;
     }
+}
+
+// A server that asks for a cookie the engine does not have is there: the line says it refused the
+// connection and names XAUTHORITY, not "no X server" with advice to start one. With the cookie
+// the same server serves the game.
+TEST(DisplayCheck, ARefusedAuthorizationIsToldApartFromNoServer) {
+    GameFolder game;
+    game.scene("function init() print('scene ran') util.exitGame() end\n");
+    const std::string cookies = game.path() + "/cookies", cookie = capture("mcookie");
+    ASSERT_EQ(cookie.size(), 32u);
+    // The server takes every cookie of its -auth file, whatever display the entry names.
+    ASSERT_EQ(std::system(("xauth -q -f " + shellQuoted(cookies) + " add :0 . " + cookie).c_str()), 0);
+    PrivateDisplay guarded("640x480x24", {"-auth", cookies});
+    ASSERT_TRUE(guarded.ok()) << "could not start Xvfb";
+    ASSERT_EQ(std::system(("xauth -q -f " + shellQuoted(cookies) + " add " + guarded.name() + " . " + cookie).c_str()), 0);
+
+    const std::string elsewhere = game.path() + "/no-cookies";
+    for (const std::string& xauthority : {std::string("env -u XAUTHORITY HOME=") + shellQuoted(game.path()),
+                                          "XAUTHORITY=" + shellQuoted(elsewhere)}) {
+        SCOPED_TRACE(xauthority);
+        EngineRun run = runOrv(game.path(), "", game.path() + "/refused", 30,
+                               xauthority + " DISPLAY=" + guarded.name() + " ALSOFT_DRIVERS=null");
+        EXPECT_FALSE(run.timedOut) << run.out << run.err;
+        EXPECT_EQ(run.exitCode, DisplayCheck::kExitCode) << run.out << run.err;
+        std::vector<std::string> lines = orvLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        const std::string start = "orv: cannot open the display \"" + guarded.name() +
+                                  "\": the X server there refused the connection (not authorized: ";
+        EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("set XAUTHORITY to the file holding the server's cookie"), std::string::npos) << lines[0];
+        if (xauthority.rfind("XAUTHORITY=", 0) == 0)
+            EXPECT_NE(lines[0].find("XAUTHORITY names " + elsewhere + ","), std::string::npos) << lines[0];
+        else
+            EXPECT_NE(lines[0].find("XAUTHORITY is not set"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("start one"), std::string::npos) << lines[0];
+        EXPECT_FALSE(run.hasLine("scene ran")) << run.out;
+    }
+
+    EngineRun served = runOrv(game.path(), "", game.path() + "/served", 30,
+                              "XAUTHORITY=" + shellQuoted(cookies) + " DISPLAY=" + guarded.name() + " ALSOFT_DRIVERS=null");
+    EXPECT_EQ(served.exitCode, 0) << served.out << served.err;
+    EXPECT_TRUE(served.hasLine("scene ran")) << served.out;
 }
 
 TEST(DisplayCheck, ContextDecision) {

@@ -5,6 +5,7 @@
 // and number, sticks and triggers with their dead zones, a pad of unknown layout, a bad feed line,
 // focus loss (nothing is read), and the recording of it all replayed without the feed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -302,4 +303,63 @@ TEST(Gamepad, TheNewGameTemplatePlaysWithAPad) {
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(run.hasLine("Gamepad 0 connected: Microsoft X-Box 360 pad (045e:028e), buttons and axes by name"));
     EXPECT_EQ(run.out.find("Lua error"), std::string::npos) << run.out;
+}
+
+// The feed as an author uses it: named relative to where orv is started (not the game folder),
+// missing at first and said so once, said again when it comes, a line without the triggers
+// reading them released, and a FIFO put in its place read as no file at all (opening it would
+// block the engine where not even SIGTERM ends it).
+TEST(Gamepad, TheFeedIsARegularFileNamedFromWhereOrvStarted) {
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "could not start Xvfb";
+    GameFolder start;
+    GameFolder game;
+    game.scene(R"LUA(function init() local o = gameObject.new(); o:addComponent("lua", "pad.lua") end)LUA");
+    game.component("pad.lua", R"LUA(
+local last
+function fixedupdate()
+  local s = string.format("[pad] %s %.3f %.3f %s %.3f %.3f", tostring(gamepad.connected(0)),
+    gamepad.axis(0, "lefttrigger"), gamepad.axis(0, "righttrigger"), tostring(gamepad.pressed(0, "righttrigger")),
+    gamepad.axis(0, 2), gamepad.axis(0, 0))
+  if s ~= last then print(s); last = s end
+  if gamepad.down(0, "start") then util.exitGame() end
+end
+)LUA");
+    // The same name inside the game folder would be found by a lookup relative to it.
+    writeFeed(game.path() + "/pads.txt", std::string("0 ") + kXbox + " - X=-100,R=100 Microsoft X-Box 360 pad\n");
+    const std::string feed = start.path() + "/pads.txt", out = start.path() + "/run", outFile = out + ".out";
+    std::future<EngineRun> running = std::async(std::launch::async, [&] {
+        return runOrv(start.path(), shellQuoted(game.path()), out, 90,
+                      "DISPLAY=" + display.name() + " ALSOFT_DRIVERS=null ORV_GAMEPAD_FEED=pads.txt");
+    });
+    auto waitFor = [&](const std::string& line, size_t from) {
+        size_t at = waitForLine(outFile, line, from, 30);
+        EXPECT_NE(at, std::string::npos) << "waited for: " << line << "\n" << readText(outFile);
+        return at;
+    };
+    const std::string missing = "Gamepad feed " + feed + " cannot be read (there is no such file): no pad until it can";
+    const std::string back = "Gamepad feed " + feed + " is read again";
+    size_t at = waitFor(missing, 0);
+    at = waitFor("[pad] false 0.000 0.000 false 0.000 0.000", 0);
+    // Neither trigger given: both released (the hat and sticks at 0).
+    writeFeed(feed, std::string("0 ") + kXbox + " - X=100 Microsoft X-Box 360 pad\n");
+    at = waitFor(back, at);
+    at = waitFor("[pad] true 0.000 0.000 false -1.000 1.000", at);
+    // Only the right trigger given, pulled.
+    writeFeed(feed, std::string("0 ") + kXbox + " - R=100 Microsoft X-Box 360 pad\n");
+    at = waitFor("[pad] true 0.000 1.000 true -1.000 0.000", at);
+    // A FIFO in the feed's place: no pad, said once, and the engine runs on.
+    std::filesystem::remove(feed);
+    ASSERT_EQ(::mkfifo(feed.c_str(), 0600), 0);
+    at = waitFor("Gamepad feed " + feed + " cannot be read (it is not a regular file): no pad until it can", at);
+    at = waitFor("[pad] false 0.000 0.000 false 0.000 0.000", at);
+    std::filesystem::remove(feed);
+    writeFeed(feed, std::string("0 ") + kXbox + " 7 - Microsoft X-Box 360 pad\n");
+    EngineRun run = running.get();
+    ASSERT_FALSE(run.timedOut) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.countLines(missing), 1) << run.out;
+    EXPECT_EQ(run.countLines(back), 2) << run.out;
+    // The game folder's file of the same name was never read.
+    EXPECT_FALSE(run.hasLine("[pad] true 0.000 1.000 true -1.000 -1.000")) << run.out;
 }

@@ -2,6 +2,7 @@
 // window opens) and the game folder argument.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "EngineCommand.h"
@@ -24,7 +25,30 @@ TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
     EXPECT_EQ(run.out.rfind("Usage: orv [options] [GAME_FOLDER]\n", 0), 0u) << run.out;
     for (const char* option : {"--help", "--inspect", "--watch", "--record FILE", "--replay FILE", "--fast", "--profile FILE"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    // The end of the options, and the environment the engine reads.
+    EXPECT_NE(run.out.find("\n  --               take what follows as the game folder"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nEnvironment:\n  ORV_GAMEPAD_FEED=FILE\n"), std::string::npos) << run.out;
     EXPECT_FALSE(openedWindow(run));
+}
+
+// What the help names, docs/tools.md explains: each environment variable and the `--`.
+TEST(CommandLine, TheHelpAndTheDocsNameTheSameEnvironment) {
+    GameFolder game;
+    EngineRun run = runOrv(game.path(), "--help", game.path() + "/help");
+    const std::string tools = readText(sourceDir() + "/docs/tools.md");
+    ASSERT_FALSE(tools.empty());
+    // The lines below "Environment:" that start with a variable's name: "  NAME=VALUE".
+    int named = 0;
+    bool inEnvironment = false;
+    for (const std::string& line : linesOf(run.out)) {
+        if (line == "Environment:") inEnvironment = true;
+        if (!inEnvironment || line.size() < 3 || line.compare(0, 2, "  ") != 0 || !std::isupper(static_cast<unsigned char>(line[2]))) continue;
+        const std::string name = line.substr(2, line.find('=') - 2);
+        EXPECT_NE(tools.find("`" + name + "`"), std::string::npos) << name << " is not in docs/tools.md";
+        ++named;
+    }
+    EXPECT_GE(named, 1) << run.out;
+    EXPECT_NE(tools.find("Everything after `--` is taken as the game folder"), std::string::npos);
 }
 
 TEST(CommandLine, MistakesGiveAClearErrorAndANonZeroExit) {

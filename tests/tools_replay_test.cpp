@@ -16,6 +16,7 @@
 #include "EngineCommand.h"
 #include "GameFolder.h"
 #include "input/InputTape.h"
+#include "input/PadDevice.h"
 #include "PrivateDisplay.h"
 
 using namespace orv::test;
@@ -354,3 +355,59 @@ TEST(RecordReplay, ARecordingOfTheFirstFormatStillReplays) {
     EXPECT_EQ(run.out.find("Replay diverged"), std::string::npos) << run.out;
 }
 
+
+// A recording whose pad holds a button beyond the pad's button count (bit 20 of an 11-button pad)
+// is refused like a feed line naming one, whether the pad's identity comes in the same reading or
+// an earlier one; the pad's own buttons replay.
+TEST(RecordReplay, ARecordedButtonThePadLacksIsRefused) {
+    GameFolder game;
+    orv::PadReading pad;
+    pad.connected = true;
+    pad.identity = {"Microsoft X-Box 360 pad", 0x045e, 0x028e, 11, 0xFF};
+    pad.axes[2] = pad.axes[3] = -100.0f;
+    // A recording of one frame per entry of `held`, the pad in slot 0 holding those buttons.
+    auto recording = [&](const std::vector<uint32_t>& held) {
+        std::string bytes = orv::encodeTapeHeader();
+        orv::PadReadings written;
+        for (uint32_t buttons : held) {
+            orv::TapeFrame frame;
+            frame[orv::TapeStream::FrameTime].push_back(8333);
+            orv::PadReadings pads;
+            pads[0] = pad;
+            pads[0].buttons = buttons;
+            orv::encodePads(pads, written, frame[orv::TapeStream::Gamepads]);
+            bytes += orv::encodeTapeFrame(frame);
+        }
+        return bytes + orv::encodeTapeEnd(static_cast<uint32_t>(held.size()));
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> held;
+        const char* reason;  // "" when it replays
+    } cases[] = {
+        {"every button the pad has", {0x7FF, 0x001}, ""},
+        {"bit 20 with the identity", {1u << 20}, "damaged at frame 1: gamepad 0 holds button 20, beyond its 11 buttons"},
+        {"bit 11 after the identity", {0x001, 1u << 11 | 1u}, "damaged at frame 2: gamepad 0 holds button 11, beyond its 11 buttons"},
+        {"bit 31", {0x001, 0x002, 1u << 31}, "damaged at frame 3: gamepad 0 holds button 31, beyond its 11 buttons"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<orv::TapeFrame> frames;
+        std::string error;
+        const bool read = orv::decodeTape(recording(c.held), frames, error);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(read) << error;
+            EXPECT_EQ(frames.size(), c.held.size());
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error, c.reason);
+        // As a player sees it: the replay is refused before a window opens.
+        const std::string file = game.path() + "/pad" + std::to_string(++n) + ".rec";
+        writeBytes(file, recording(c.held));
+        EngineRun run = runOrv(game.path(), "--replay " + shellQuoted(file), game.path() + "/pad" + std::to_string(n));
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find("orv: cannot replay " + file + ": " + c.reason), std::string::npos) << run.err;
+    }
+}

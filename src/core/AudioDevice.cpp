@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/ScriptSounds.h"
+#include "core/StderrCapture.h"
 
 namespace orv {
 
@@ -22,6 +24,25 @@ LPALCRESETDEVICESOFT alcResetDeviceSOFT = nullptr;
 // audio module, which opened the default device first (see initAudio).
 bool ownsContext = false;
 bool active = false;
+
+// What the libraries wrote on standard error while no device would open (ALSA's configuration
+// errors, OpenAL Soft's and SFML's failures: about forty lines on a machine without a sound
+// card). Shown as it came once a device opens after all; otherwise left out for the one line
+// initAudio prints.
+std::string heldLibraryOutput;
+
+void showHeldOutput() {
+    writeStderr(heldLibraryOutput);
+    heldLibraryOutput.clear();
+}
+
+// Opens a device with the libraries' output held back.
+ALCdevice* openDeviceQuietly(const ALCchar* name) {
+    ALCdevice* device = nullptr;
+    heldLibraryOutput += captureStderr([&] { device = alcOpenDevice(name); });
+    if (device != nullptr) showHeldOutput();
+    return device;
+}
 
 // The built-in option list: ask for the HRTF named "48000".
 const char* kAudioOptions[] = {"-hrtf", "48000"};
@@ -41,7 +62,7 @@ bool audioActive() { return active; }
 int openAudioDevice(char const**& options, int& count) {
     ALCdevice* device = nullptr;
     if (options != nullptr && count > 1 && std::strcmp(options[0], "-device") == 0) {
-        device = alcOpenDevice(options[1]);
+        device = openDeviceQuietly(options[1]);
         if (device == nullptr) std::fprintf(stderr, "Failed to open \"%s\", trying default\n", options[1]);
         options += 2;
         count -= 2;
@@ -58,7 +79,7 @@ int openAudioDevice(char const**& options, int& count) {
         device = alcGetContextsDevice(context);
         ownsContext = false;
     } else {
-        if (device == nullptr) device = alcOpenDevice(nullptr);
+        if (device == nullptr) device = openDeviceQuietly(nullptr);
         if (device == nullptr) {
             std::fprintf(stderr, "Could not open a device!\n");
             return 1;
@@ -102,7 +123,8 @@ void initAudio() {
 
     // SFML's audio module opens its device first (the music stream is its first object), so the
     // script sounds and the engine's sources share one device and context.
-    openScriptAudio();
+    heldLibraryOutput = captureStderr([] { openScriptAudio(); });
+    if (alcGetCurrentContext() != nullptr) showHeldOutput();
 
     char const** options = kAudioOptions;
     int count = 2;
@@ -163,7 +185,12 @@ void initAudio() {
         }
         active = true;
     } else {
-        std::fprintf(stderr, "No usable audio device: the game runs without sound\n");
+        // One line instead of the libraries' many, and what to do about it: OpenAL Soft picks
+        // its output from ALSOFT_DRIVERS or from the configuration file ALSOFT_CONF names.
+        heldLibraryOutput.clear();
+        std::fprintf(stderr, "No usable audio device: the game runs without sound (choose a device with "
+                             "ALSOFT_DRIVERS, for example ALSOFT_DRIVERS=pulse, or with an OpenAL Soft "
+                             "configuration file named by ALSOFT_CONF)\n");
     }
     std::fflush(stdout);
 

@@ -1,10 +1,15 @@
 #include "input/PadDevice.h"
 
+#include "core/AssetFile.h"
+#include "input/PadLayout.h"
+
 #include <SFML/Window/Joystick.hpp>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -115,6 +120,7 @@ bool parseFeedLine(const std::string& line, PadReadings& pads, std::string& why)
             return why = "held button \"" + b + "\" is not one of the pad's buttons", false;
         pad.buttons |= 1u << button;
     }
+    uint32_t given = 0;
     for (const std::string& p : splitList(positions)) {
         const size_t eq = p.find('=');
         int index = eq == std::string::npos ? -1 : axisIndex(p.substr(0, eq));
@@ -126,16 +132,47 @@ bool parseFeedLine(const std::string& line, PadReadings& pads, std::string& why)
         if (value.empty() || *end != '\0' || !std::isfinite(v) || v < -100.0f || v > 100.0f)
             return why = "position \"" + p + "\" must be a number from -100 to 100", false;
         pad.axes[static_cast<size_t>(index)] = v;
+        given |= 1u << index;
     }
     std::getline(in >> std::ws, pad.identity.name);
+    // An axis the line leaves out is where nothing moves it: a trigger released, not half pulled.
+    for (int a = 0; a < kPadAxes; ++a)
+        if ((pad.identity.axisMask & ~given) & (1u << a))
+            pad.axes[static_cast<size_t>(a)] = restingAxisValue(pad.identity, a);
     pads[s] = pad;
     return true;
 }
 
-PadReadings feedPads(const char* path) {
+// The feed's file, named once for the whole run (see chooseGamepadFeed).
+struct Feed {
+    bool chosen = false;
+    std::string path;  // "" for the devices
+};
+
+Feed& feed() {
+    static Feed f;
+    return f;
+}
+
+PadReadings feedPads(const std::string& path) {
     static std::string lastText;
     static bool seen = false;
+    static bool unreadable = false;
     PadReadings pads;
+    // Only a regular file is read, as scenes and shaders are: opening a FIFO would wait for a
+    // writer inside the fixed step, where not even SIGTERM ends the run.
+    if (!isLoadableFile(path)) {
+        // Said once when it goes (or was never there), and once when it comes back; meanwhile no
+        // pad is connected.
+        if (!unreadable)
+            std::cout << "Gamepad feed " << path << " cannot be read (" << unloadableReason(path)
+                      << "): no pad until it can" << std::endl;
+        unreadable = true;
+        seen = false;
+        return pads;
+    }
+    if (unreadable) std::cout << "Gamepad feed " << path << " is read again" << std::endl;
+    unreadable = false;
     std::ifstream file(path, std::ios::binary);
     std::stringstream bytes;
     if (file) bytes << file.rdbuf();
@@ -173,10 +210,20 @@ float bitsFloat(uint32_t w) {
 
 }  // namespace
 
+void chooseGamepadFeed() {
+    Feed& f = feed();
+    if (f.chosen) return;
+    f.chosen = true;
+    const char* named = std::getenv("ORV_GAMEPAD_FEED");
+    if (named == nullptr || named[0] == '\0') return;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(named, ec);
+    f.path = ec ? std::string(named) : absolute.string();
+}
+
 PadReadings readLivePads() {
-    // Asked once: the feed is chosen for the whole run.
-    static const char* feed = std::getenv("ORV_GAMEPAD_FEED");
-    return feed != nullptr && feed[0] != '\0' ? feedPads(feed) : sfmlPads();
+    chooseGamepadFeed();
+    return feed().path.empty() ? sfmlPads() : feedPads(feed().path);
 }
 
 void encodePads(const PadReadings& pads, PadReadings& written, std::vector<uint32_t>& out) {
@@ -253,6 +300,17 @@ bool decodePads(const std::vector<uint32_t>& words, size_t& pos, PadReadings& kn
             for (uint32_t j = 0; j < 4 && i + j < length; ++j) id.name.push_back(static_cast<char>((w >> (8 * j)) & 0xFF));
         }
         pad.identity = std::move(id);
+    }
+    // Only now is every connected slot's button count known (a slot's identity follows its
+    // state): a button the pad lacks is refused, as the feed refuses it.
+    for (int s = 0; s < kPadSlots; ++s) {
+        const PadReading& pad = known[static_cast<size_t>(s)];
+        if (!pad.connected || pad.identity.buttonCount >= kPadButtons) continue;
+        const uint32_t beyond = pad.buttons >> pad.identity.buttonCount;
+        if (beyond != 0)
+            return why = "gamepad " + std::to_string(s) + " holds button " +
+                         std::to_string(pad.identity.buttonCount + static_cast<uint32_t>(std::countr_zero(beyond))) +
+                         ", beyond its " + std::to_string(pad.identity.buttonCount) + " buttons", false;
     }
     return true;
 }

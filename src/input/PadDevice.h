@@ -13,9 +13,11 @@
 //   0 045e:028e 11 X,Y,Z,R,U,V,PovX,PovY 0,7 X=50,Z=-100,R=-100 Microsoft X-Box 360 pad
 //
 // SLOT 0..7; VENDOR and PRODUCT in hexadecimal; BUTTONS the button count (0..32); AXES the axes
-// the pad has; HELD the buttons down; POSITIONS axis=value pairs (an axis not given is at 0);
-// "-" for an empty list. Lines starting with "#" and blank lines are skipped. A line that cannot
-// be read is reported once (per change of the file) and skipped.
+// the pad has; HELD the buttons down; POSITIONS axis=value pairs (an axis not given is at rest:
+// 0, or -100 for a trigger of the known layout); "-" for an empty list. Lines starting with "#"
+// and blank lines are skipped. A line that cannot be read is reported once (per change of the
+// file) and skipped. Only a regular file is read; while it is missing or unreadable no pad is
+// connected, said once when it goes and once when it comes back.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +48,12 @@ struct PadReading {
 
 using PadReadings = std::array<PadReading, kPadSlots>;
 
-// The pads right now: from the feed file when ORV_GAMEPAD_FEED is set, else from SFML.
+// Takes the feed file from ORV_GAMEPAD_FEED for the whole run, a relative name from the working
+// directory of the moment: the engine calls it before it enters the game folder, so the name is
+// taken from where orv was started, like --record's. Later calls change nothing.
+void chooseGamepadFeed();
+// The pads right now: from the feed file when there is one (chosen now if chooseGamepadFeed was not
+// called), else from SFML.
 PadReadings readLivePads();
 
 // A recording's words for one reading of the pads:

@@ -23,7 +23,13 @@ const char* usageText() {
            "  --record FILE    write every frame's duration and sampled input to FILE\n"
            "  --replay FILE    run with the frame durations and input recorded in FILE\n"
            "  --fast           with --replay: run the frames as fast as the machine allows, drawing few\n"
-           "  --profile FILE   write the frame profiler's spans to FILE (Chrome trace event format)\n";
+           "  --profile FILE   write the frame profiler's spans to FILE (Chrome trace event format)\n"
+           "  --               take what follows as the game folder, even a name that starts with a dash\n"
+           "\n"
+           "Environment:\n"
+           "  ORV_GAMEPAD_FEED=FILE\n"
+           "                   read the gamepads from FILE instead of the devices, at every sampling (one\n"
+           "                   line per pad; a relative name is taken from where orv was started)\n";
 }
 
 namespace {
