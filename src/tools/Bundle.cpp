@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -222,10 +221,20 @@ std::string typedFolderName(const std::string& gameFolder, const fs::path& game)
 // Lua has already turned it into 1.1. Empty when the line cannot be found.
 std::string writtenNumber(const std::string& key) {
     std::ifstream in("lua/settings.lua", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::smatch found;
-    std::regex assignment("(^|\\n)[ \\t]*" + key + "[ \\t]*=[ \\t]*([0-9][0-9A-Za-z.+~-]*)");
-    return std::regex_search(text, found, assignment) ? found[2].str() : "";
+    for (std::string line; std::getline(in, line);) {
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
+        at = line.find_first_not_of(" \t", at + key.size());
+        if (at == std::string::npos || line[at] != '=') continue;
+        at = line.find_first_not_of(" \t", at + 1);
+        if (at == std::string::npos || line[at] < '0' || line[at] > '9') continue;
+        size_t end = line.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.+~-", at);
+        std::string number = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        // A comment right after the number ("1.10--beta") is not part of it.
+        if (size_t comment = number.find("--"); comment != std::string::npos) number.resize(comment);
+        return number;
+    }
+    return "";
 }
 
 // Reads "version", "windowname", "author", "license" and "description" into `info`; a refusal
