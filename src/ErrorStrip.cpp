@@ -6,6 +6,7 @@
 #include <SFML/Graphics/View.hpp>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -44,7 +45,9 @@ Shown shown;
 bool errorShown() { return scriptErrorsNoted() > dismissedUpTo && !recentScriptErrors().empty(); }
 
 std::string header(const ScriptError& e) {
-    const std::string& file = !e.file.empty() ? e.file : e.script;
+    // The scene script is loaded as "lua/components/../scene.lua"; the strip names the file as the
+    // author knows it ("lua/scene.lua"). The console lines keep the loader's form.
+    const std::string file = std::filesystem::path(!e.file.empty() ? e.file : e.script).lexically_normal().generic_string();
     const std::string line = e.line > 0 ? ", line " + std::to_string(e.line) : "";
     std::string text;
     switch (e.kind) {
