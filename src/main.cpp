@@ -19,6 +19,7 @@
 #include "tools/Profiler.h"
 #include "tools/ScriptWatcher.h"
 #include "Settings.h"
+#include "Version.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     if (!options.error.empty()) return usageError(options.error);
     if (options.help) {
         std::cout << orv::usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "orv " << orv::engineVersion() << std::endl;
         return 0;
     }
     if (!options.newGame.empty()) {

@@ -6,6 +6,7 @@
 
 #include "EngineCommand.h"
 #include "GameFolder.h"
+#include "Release.h"
 
 using namespace orv::test;
 
@@ -24,6 +25,17 @@ TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
     EXPECT_EQ(run.out.rfind("Usage: orv [options] [GAME_FOLDER]\n", 0), 0u) << run.out;
     for (const char* option : {"--help", "--inspect", "--watch", "--record FILE", "--replay FILE", "--fast", "--profile FILE"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    EXPECT_FALSE(openedWindow(run));
+}
+
+// The version is the changelog's newest entry's, as the package's.
+TEST(CommandLine, VersionPrintsTheReleaseAndExitsZero) {
+    GameFolder game;
+    ASSERT_FALSE(releaseVersion().empty());
+    EngineRun run = runOrv(game.path(), "--version", game.path() + "/version");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "orv " + releaseVersion() + "\n");
+    EXPECT_EQ(run.err, "");
     EXPECT_FALSE(openedWindow(run));
 }
 

@@ -35,6 +35,7 @@
 #include "Report.h"
 #include "Screenshot.h"
 #include "Steering.h"
+#include "Usage.h"
 #include "XInput.h"
 #include "XWindow.h"
 
@@ -294,9 +295,10 @@ std::string playRound(Pilot& pilot, Console& console, const Options& options, Ve
 int main(int argc, char** argv) {
     Options options;
     std::vector<std::string> args(argv + 1, argv + argc);
-    const char* usage =
-        "usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] [--no-screenshots] <orv binary> <game folder> "
-        "<output folder>";
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << usageText();
+        return 0;
+    }
     while (!args.empty() && args[0].rfind("--", 0) == 0) {
         if (args[0] == "--route" && args.size() > 1 && (args[1] == "win" || args[1] == "lose")) {
             options.route = args[1] == "lose" ? Route::Lose : Route::Win;
@@ -315,7 +317,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.size() != 3) {
-        std::cerr << usage << std::endl;
+        std::cerr << usageText();
         return 2;
     }
     fs::path binary = fs::absolute(args[0]), folder = fs::absolute(args[1]), out = fs::absolute(args[2]);
