@@ -55,9 +55,9 @@ set(CPACK_PACKAGE_NAME orv)
 set(CPACK_PACKAGE_VENDOR "the orv authors")
 set(CPACK_PACKAGE_CONTACT "${ORV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-# CPack puts a space before every line and "." for an empty one, as the control file wants.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
-orv runs games written as Lua 5.3 scripts: a scene script builds the scene
+# The extended description, under the summary line (CPack puts the summary first, a space before
+# every line and "." for an empty one, as the control file wants).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "orv runs games written as Lua 5.3 scripts: a scene script builds the scene
 from objects, and component scripts give them their behaviour. It draws
 them with OpenGL 3.1 (lights, normal maps, a dynamic render scale), moves
 them with Bullet physics and plays their sounds with OpenAL, and reads the

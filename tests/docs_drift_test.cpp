@@ -277,7 +277,7 @@ TEST(DocsDrift, TheManualPagesListTheOptionsOfHelpAndTheDocs) {
         EXPECT_NE(rendered.text.find("orv " + releaseVersion()), std::string::npos) << rendered.text;
         EXPECT_EQ(std::system(("lexgrog " + shellQuoted(file) + " >/dev/null").c_str()), 0);
         // The page installed is the same page, compressed.
-        EXPECT_EQ(capture("gzip -dc " + shellQuoted(file + ".gz")), readText(file));
+        EXPECT_EQ(capture("gzip -dc " + shellQuoted(file + ".gz") + " | md5sum"), capture("md5sum < " + shellQuoted(file)));
     }
 }
 

@@ -87,7 +87,8 @@ std::string packBuild(const std::string& out, std::string& log) {
 }
 
 // An ELF file's section names, as readelf lists them.
-std::string sectionsOf(const std::string& file) { return capture("LC_ALL=C readelf -SW " + shellQuoted(file)); }
+// (A debug file's program headers lead nowhere, which readelf mentions on standard error.)
+std::string sectionsOf(const std::string& file) { return capture("LC_ALL=C readelf -SW " + shellQuoted(file) + " 2>/dev/null"); }
 
 }  // namespace
 
@@ -164,9 +165,9 @@ TEST(Install, TheDebianPackageIsLintianClean) {
     }
 
     auto field = [&](const char* name) { return capture("dpkg-deb -f " + shellQuoted(deb) + " " + name); };
-    EXPECT_EQ(field("Version"), releaseVersion() + "\n");
-    EXPECT_EQ(field("Section"), "devel\n");
-    EXPECT_EQ(field("Maintainer"), "orv authors <orv@example.org>\n");
+    EXPECT_EQ(field("Version"), releaseVersion());
+    EXPECT_EQ(field("Section"), "devel");
+    EXPECT_EQ(field("Maintainer"), "orv authors <orv@example.org>");
     // A summary line, then a paragraph that says what orv is and what the package holds.
     const std::string description = field("Description");
     EXPECT_EQ(description.rfind("small real-time 3D game engine with Lua scripts\n ", 0), 0u) << description;
@@ -219,7 +220,8 @@ TEST(Install, TheDebugSymbolsArePackedApartAndGdbFindsThem) {
 
     // A breakpoint in the command line's reader, set by name, and the backtrace from there.
     auto backtrace = [&](const std::string& symbolDir) {
-        return capture("gdb -nx -batch -ex " + shellQuoted("set debug-file-directory " + symbolDir) +
+        // Set before gdb loads the program (-iex), where it looks for the symbols.
+        return capture("gdb -nx -batch -iex " + shellQuoted("set debug-file-directory " + symbolDir) +
                        " -ex 'break orv::parseCommandLine' -ex run -ex bt -ex kill --args " +
                        shellQuoted(root + "/usr/bin/orv") + " --version 2>&1");
     };

@@ -11,7 +11,7 @@ namespace {
 // The options of --help, in its order; the manual page orv(1) is written from the same table.
 constexpr OptionInfo kOptions[] = {
     {"--help", "", "print this text and exit"},
-    {"--version", "", "print the engine's version (\"orv 0.1.0\") and exit"},
+    {"--version", "", "print the engine's version (\"orv VERSION\") and exit"},
     {"--new", "FOLDER", "write a small game that runs as it is into FOLDER (new or empty) and exit"},
     {"--editor-files", "",
      "write the files editors read (Lua language server definitions, luacheck\n"

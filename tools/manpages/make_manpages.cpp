@@ -32,6 +32,7 @@ std::string roff(const std::string& text, bool allDashes = false) {
         else if (c == '\n') out += ' ';
         else out += c;
     }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
     return out;
 }
