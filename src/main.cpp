@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         std::cout << orv::usageText();
         return 0;
     }
+    // Like --help, --version answers whatever else the line holds (a user asking which orv this is
+    // gets that answer, not a complaint about the rest).
     if (options.version) {
         std::cout << "orv " << orv::engineVersion() << std::endl;
         return 0;

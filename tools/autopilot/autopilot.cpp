@@ -5,16 +5,10 @@
 // window and leaves them with the console log and its own journal in the output folder. On the end
 // screen it presses Esc, and exits with the engine's exit code.
 //
-// Usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] [--no-screenshots] <orv binary> <game folder>
-//        <output folder>
-//   --route win (the default): watch the mannequins while walking to the exit.
-//   --route lose: turn the back to the mannequins and stand still until one catches the player;
-//     the game then turns the view to that mannequin (state "caught") before its end screen, so
-//     the last screenshot, taken on the end screen, shows it.
-//   --rounds N: play the route N times, pressing R on the end screen between rounds.
-//   --pause-once: early in the first round press Esc, then click back into the window.
-//   --no-screenshots: take none (reading the window back slows the frame it meets, so frame-time
-//     figures are taken without them).
+// Usage: orv_autopilot [options] <orv binary> <game folder> <output folder>; the options are in
+// Usage.cpp, which --help and the manual page orv_autopilot(1) are written from. With --route lose
+// the game turns the view to the mannequin that caught the player (state "caught") before its end
+// screen, so the last screenshot, taken on the end screen, shows it.
 #include <sys/wait.h>
 #include <unistd.h>
 
