@@ -352,6 +352,10 @@ Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
 |---|---|
 | `--record FILE` | records |
 
+| Autopilot option | Meaning |
+|---|---|
+| `--route win\|lose` | the route |
+
 | Constant | Code |
 |---|---|
 | `keys.A` … `keys.C` | 0 … 2 |
@@ -367,6 +371,7 @@ Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
     EXPECT_EQ(r.settings, (std::set<std::string>{"width"}));
     EXPECT_EQ(r.globals, (std::set<std::string>{"parent"}));
     EXPECT_EQ(r.options, (std::set<std::string>{"--record"}));
+    EXPECT_EQ(r.autopilotOptions, (std::set<std::string>{"--route"}));
     EXPECT_EQ(r.constants, (std::map<std::string, std::string>{{"keys.A", "0"}, {"keys.B", "1"}, {"keys.C", "2"},
                                                                 {"keys.F9", "8"}, {"keys.F10", "9"}, {"keys.F11", "10"},
                                                                 {"keys.Pause", "11"}, {"keys.Space", ""}, {"keys.Tab", ""}}));
