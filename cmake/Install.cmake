@@ -33,14 +33,53 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/
 # benchmarks included) first. Build, then install or pack.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
+# The package's maintainer, also the signature of the changelog's entries: set here only. A
+# distributor who packs their own build gives theirs with -DORV_MAINTAINER="Name <address>".
+set(ORV_MAINTAINER "orv authors <orv@example.org>" CACHE STRING
+  "The Debian package's maintainer and the changelog's signature (Name <address>)")
+
+# The changelog: cmake/changelog with the maintainer filled in, compressed as Debian's policy wants
+# it (with no name or time stamp inside). A native package's (its version has no "-revision"), so
+# /usr/share/doc/orv/changelog.gz.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/changelog ${CMAKE_BINARY_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/changelog
+  VERBATIM)
+add_custom_target(orv_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${ORV_MAN_DIR}/orv.1.gz ${ORV_MAN_DIR}/orv_autopilot.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orv)
-set(CPACK_PACKAGE_VENDOR "orv")
-set(CPACK_PACKAGE_CONTACT "orv developers <orv@localhost>")
+set(CPACK_PACKAGE_VENDOR "the orv authors")
+set(CPACK_PACKAGE_CONTACT "${ORV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# The extended description, under the summary line (CPack puts the summary first, a space before
+# every line and "." for an empty one, as the control file wants).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "orv runs games written as Lua 5.3 scripts: a scene script builds the scene
+from objects, and component scripts give them their behaviour. It draws
+them with OpenGL 3.1 (lights, normal maps, a dynamic render scale), moves
+them with Bullet physics and plays their sounds with OpenAL, and reads the
+keyboard, the mouse and gamepads.
+
+This package holds the engine, orv, with its tools: a new game from the
+template (orv --new), the inspector, live reload of scripts and assets,
+record and replay of a run, a frame profiler, the Lua language server's
+definitions for editors, and a game's own packages for players
+(orv --bundle). It also holds orv_autopilot, which plays the engine's
+demonstration game without a person, the game template, the default
+shaders, and the documentation of the engine and its script interface.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# devel, not games: the package holds an engine and the tools to make games with it (its programs
+# are in /usr/bin and their pages in section 1), not a game to play; the games made with it are
+# packed by `orv --bundle`, in games.
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+# The installed binaries are stripped; their debugging symbols go to orv-dbgsym_<version>_<arch>.ddeb
+# (/usr/lib/debug/.build-id/xx/yyyy.debug), where gdb finds them by the binaries' build id.
+# `cmake --install` keeps them in the binaries, as CMake does (`cmake --install --strip` strips).
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # Shared libraries from dpkg-shlibdeps; the font of `orv --new` games is a plain file dependency.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")

@@ -20,6 +20,7 @@
 #include "tools/Profiler.h"
 #include "tools/ScriptWatcher.h"
 #include "Settings.h"
+#include "Version.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
     if (!options.error.empty()) return usageError(options.error);
     if (options.help) {
         std::cout << orv::usageText();
+        return 0;
+    }
+    // Like --help, --version answers whatever else the line holds (a user asking which orv this is
+    // gets that answer, not a complaint about the rest).
+    if (options.version) {
+        std::cout << "orv " << orv::engineVersion() << std::endl;
         return 0;
     }
     if (!options.newGame.empty()) {

@@ -12,6 +12,8 @@
 #include "DocsReference.h"
 #include "EngineCommand.h"
 #include "GameFolder.h"
+#include "PrivateDisplay.h"
+#include "Release.h"
 #include "Settings.h"
 #include "lua/ComponentFactory.h"
 #include "lua/ScriptCallbacks.h"
@@ -93,6 +95,51 @@ end
 for name in pairs(_G) do before[name] = true end
 )LUA";
 
+// The options a --help text lists: the lines that start with spaces and "--".
+std::set<std::string> helpOptions(const std::string& help) {
+    static const std::regex option(R"(^\s+(--[a-z][a-z-]*))");
+    std::set<std::string> names;
+    for (const std::string& line : linesOf(help)) {
+        std::smatch m;
+        if (std::regex_search(line, m, option)) names.insert(m.str(1));
+    }
+    return names;
+}
+
+// A manual page as `man` shows it (plain text, its reader's minus signs as "-"), and what its
+// formatter said about it on standard error (lintian reads the page the same way).
+struct RenderedPage {
+    std::string text;
+    std::string warnings;
+};
+
+RenderedPage renderManualPage(const std::string& page, const std::string& scratch) {
+    const std::string err = scratch + ".err";
+    RenderedPage rendered;
+    rendered.text = capture("LC_ALL=C.UTF-8 MANWIDTH=120 MAN_KEEP_FORMATTING= man --warnings -E UTF-8 -l " +
+                            shellQuoted(page) + " 2>" + shellQuoted(err) + " | col -bx");
+    rendered.warnings = readText(err);
+    // Strict groff: every warning on (-ww), output thrown away (-z).
+    rendered.warnings += capture("groff -ww -man -z " + shellQuoted(page) + " 2>&1");
+    for (const char* minus : {"\xe2\x88\x92", "\xe2\x80\x90"})
+        for (std::size_t at; (at = rendered.text.find(minus)) != std::string::npos;) rendered.text.replace(at, 3, "-");
+    return rendered;
+}
+
+// The options of a rendered page's OPTIONS section: its lines that start with the section's
+// indentation and "--".
+std::set<std::string> manualPageOptions(const std::string& text) {
+    std::set<std::string> names;
+    bool inOptions = false;
+    static const std::regex option(R"(^ {7}(--[a-z][a-z-]*))");
+    for (const std::string& line : linesOf(text)) {
+        if (!line.empty() && line[0] != ' ') inOptions = line == "OPTIONS";
+        std::smatch m;
+        if (inOptions && std::regex_search(line, m, option)) names.insert(m.str(1));
+    }
+    return names;
+}
+
 EngineNames engineNames() {
     EngineNames names;
     GameFolder game;
@@ -135,11 +182,7 @@ EngineNames engineNames() {
 
     // The options `orv --help` lists, each of which the parser must know.
     EngineRun help = runOrv(game.path(), "--help", game.path() + "/help");
-    static const std::regex option(R"(^\s+(--[a-z][a-z-]*))");
-    for (const std::string& line : linesOf(help.out)) {
-        std::smatch m;
-        if (std::regex_search(line, m, option)) names.options.insert(m.str(1));
-    }
+    names.options = helpOptions(help.out);
     return names;
 }
 
@@ -203,6 +246,38 @@ TEST(DocsDrift, TheReferenceDocumentsExactlyWhatTheEngineRegisters) {
     for (const std::string& option : engine.options) {
         orv::CommandLine cl = orv::parseCommandLine({option, "x"});
         EXPECT_EQ(cl.error.find("unknown option"), std::string::npos) << option << ": " << cl.error;
+    }
+}
+
+// The manual pages the build wrote list the options of their program's --help and docs/tools.md
+// (the orv table and the autopilot's), and `man` reads them without a warning.
+TEST(DocsDrift, TheManualPagesListTheOptionsOfHelpAndTheDocs) {
+    GameFolder work;
+    const DocsReference docs = readDocsReference(sourceDir() + "/docs", {});
+    struct Page {
+        const char* program;
+        const char* file;
+        const std::set<std::string>& documented;
+    };
+    const Page pages[] = {{ORV_BINARY, "orv.1", docs.options}, {ORV_AUTOPILOT, "orv_autopilot.1", docs.autopilotOptions}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.file);
+        EngineRun help = runProgram(page.program, work.path(), "--help", work.path() + "/" + page.file);
+        ASSERT_EQ(help.exitCode, 0) << help.out << help.err;
+        const std::set<std::string> listed = helpOptions(help.out);
+        ASSERT_GE(listed.size(), 4u) << help.out;
+
+        const std::string file = manualPageDir() + "/" + page.file;
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        const RenderedPage rendered = renderManualPage(file, work.path() + "/" + page.file);
+        EXPECT_EQ(rendered.warnings, "") << rendered.text;
+        EXPECT_EQ(manualPageOptions(rendered.text), listed) << rendered.text;
+        EXPECT_EQ(page.documented, listed);
+        // The page names the release the build is of, and its NAME line is one whatis reads.
+        EXPECT_NE(rendered.text.find("orv " + releaseVersion()), std::string::npos) << rendered.text;
+        EXPECT_EQ(std::system(("lexgrog " + shellQuoted(file) + " >/dev/null").c_str()), 0);
+        // The page installed is the same page, compressed.
+        EXPECT_EQ(capture("gzip -dc " + shellQuoted(file + ".gz") + " | md5sum"), capture("md5sum < " + shellQuoted(file)));
     }
 }
 
@@ -277,6 +352,10 @@ Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
 |---|---|
 | `--record FILE` | records |
 
+| Autopilot option | Meaning |
+|---|---|
+| `--route win\|lose` | the route |
+
 | Constant | Code |
 |---|---|
 | `keys.A` … `keys.C` | 0 … 2 |
@@ -292,6 +371,7 @@ Prose mentions `time.fake()` and `obj:notAMethod()`: not entries.
     EXPECT_EQ(r.settings, (std::set<std::string>{"width"}));
     EXPECT_EQ(r.globals, (std::set<std::string>{"parent"}));
     EXPECT_EQ(r.options, (std::set<std::string>{"--record"}));
+    EXPECT_EQ(r.autopilotOptions, (std::set<std::string>{"--route"}));
     EXPECT_EQ(r.constants, (std::map<std::string, std::string>{{"keys.A", "0"}, {"keys.B", "1"}, {"keys.C", "2"},
                                                                 {"keys.F9", "8"}, {"keys.F10", "9"}, {"keys.F11", "10"},
                                                                 {"keys.Pause", "11"}, {"keys.Space", ""}, {"keys.Tab", ""}}));

@@ -8,6 +8,7 @@
 #include "EngineCommand.h"
 #include "GameFolder.h"
 #include "PrivateDisplay.h"
+#include "Release.h"
 #include "TemplateGame.h"
 
 using namespace orv::test;
@@ -33,6 +34,9 @@ constexpr const char* kInstalled[] = {
     "share/orv/shaders/lighting.glsl",
     "share/doc/orv/README.md",
     "share/doc/orv/copyright",
+    "share/doc/orv/changelog.gz",
+    "share/man/man1/orv.1.gz",
+    "share/man/man1/orv_autopilot.1.gz",
     "share/doc/orv/docs/scripting.md",
     "share/doc/orv/docs/settings.md",
     "share/doc/orv/docs/assets.md",
@@ -68,6 +72,23 @@ void expectDebianCopyright(const std::string& text) {
     EXPECT_NE(text.find("\nFiles: *\nCopyright: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nLicense: Expat\n"), std::string::npos) << "the licence of the Dear ImGui linked in\n" << text;
 }
+
+// Packs the build with CPack into `out`; returns the .deb ("" on failure, with the log in `log`).
+std::string packBuild(const std::string& out, std::string& log) {
+    const std::string logFile = out + ".log";
+    const int status = std::system(("cpack -G DEB --config " + shellQuoted(buildDir() + "/CPackConfig.cmake") + " -B " +
+                                    shellQuoted(out) + " >" + shellQuoted(logFile) + " 2>&1")
+                                       .c_str());
+    log = readText(logFile);
+    if (status != 0 || !fs::is_directory(out)) return "";
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".deb") return entry.path().string();
+    return "";
+}
+
+// An ELF file's section names, as readelf lists them.
+// (A debug file's program headers lead nowhere, which readelf mentions on standard error.)
+std::string sectionsOf(const std::string& file) { return capture("LC_ALL=C readelf -SW " + shellQuoted(file) + " 2>/dev/null"); }
 
 }  // namespace
 
@@ -105,18 +126,10 @@ TEST(Install, TheInstalledOrvWritesAndRunsANewGameFromAnywhere) {
 
 TEST(Install, TheDebianPackageHoldsTheInstalledFiles) {
     GameFolder work;
-    const std::string out = work.path() + "/packages";
-    std::string log = work.path() + "/cpack.log";
-    ASSERT_EQ(std::system(("cpack -G DEB --config " + shellQuoted(buildDir() + "/CPackConfig.cmake") + " -B " +
-                           shellQuoted(out) + " >" + shellQuoted(log) + " 2>&1")
-                              .c_str()),
-              0)
-        << readText(log);
-    std::string deb;
-    for (const auto& entry : fs::directory_iterator(out))
-        if (entry.path().extension() == ".deb") deb = entry.path().string();
-    ASSERT_FALSE(deb.empty()) << readText(log);
-    EXPECT_EQ(fs::path(deb).filename().string().rfind("orv_", 0), 0u) << deb;
+    std::string log;
+    const std::string deb = packBuild(work.path() + "/packages", log);
+    ASSERT_FALSE(deb.empty()) << log;
+    EXPECT_EQ(fs::path(deb).filename().string(), "orv_" + releaseVersion() + "_amd64.deb");
 
     std::string contents = capture("dpkg-deb -c " + shellQuoted(deb)) + "\n";
     for (const char* file : kInstalled)
@@ -135,4 +148,87 @@ TEST(Install, TheDebianPackageHoldsTheInstalledFiles) {
     std::string depends = capture("dpkg-deb -f " + shellQuoted(deb) + " Depends");
     for (const char* needed : {"fonts-liberation", "libsfml-graphics", "liblua5.3", "libbullet", "libopenal"})
         EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
+}
+
+// What Debian expects of a package: lintian reports neither an error nor a warning; the control
+// file says who maintains it and what it is; the manual pages and the changelog are there.
+TEST(Install, TheDebianPackageIsLintianClean) {
+    GameFolder work;
+    std::string log;
+    const std::string deb = packBuild(work.path() + "/packages", log);
+    ASSERT_FALSE(deb.empty()) << log;
+
+    std::string report = capture("lintian " + shellQuoted(deb) + " 2>&1");
+    for (const std::string& line : linesOf(report)) {
+        EXPECT_NE(line.rfind("E:", 0), 0u) << report;
+        EXPECT_NE(line.rfind("W:", 0), 0u) << report;
+    }
+
+    auto field = [&](const char* name) { return capture("dpkg-deb -f " + shellQuoted(deb) + " " + name); };
+    EXPECT_EQ(field("Version"), releaseVersion());
+    EXPECT_EQ(field("Section"), "devel");
+    EXPECT_EQ(field("Maintainer"), "orv authors <orv@example.org>");
+    // A summary line, then a paragraph that says what orv is and what the package holds.
+    const std::string description = field("Description");
+    EXPECT_EQ(description.rfind("small real-time 3D game engine with Lua scripts\n ", 0), 0u) << description;
+    for (const char* said : {"Lua 5.3", "OpenGL", "Bullet", "OpenAL", "orv --new", "orv_autopilot", "documentation"})
+        EXPECT_NE(description.find(said), std::string::npos) << said << " in\n" << description;
+
+    const std::string root = work.path() + "/unpacked";
+    ASSERT_EQ(std::system(("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(root)).c_str()), 0);
+    const std::string changelog = capture("gzip -dc " + shellQuoted(root + "/usr/share/doc/orv/changelog.gz"));
+    EXPECT_EQ(changelog.rfind("orv (" + releaseVersion() + ") ", 0), 0u) << changelog;
+    EXPECT_NE(changelog.find("\n -- orv authors <orv@example.org>  "), std::string::npos) << changelog;
+    // `man orv` on the unpacked package shows the options `orv --help` lists.
+    const std::string help = capture(shellQuoted(root + "/usr/bin/orv") + " --help");
+    const std::string page = capture("LC_ALL=C.UTF-8 MANWIDTH=120 man -E ascii -l " +
+                                     shellQuoted(root + "/usr/share/man/man1/orv.1.gz") + " 2>&1 | col -bx");
+    for (const char* option : {"--help", "--version", "--new", "--bundle", "--watch", "--record", "--profile"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+        EXPECT_NE(page.find(option), std::string::npos) << option << " in\n" << page;
+    }
+}
+
+// The package's binaries are stripped, and gdb finds their symbols in the -dbgsym package by the
+// build id: a backtrace through the installed engine names its functions.
+TEST(Install, TheDebugSymbolsArePackedApartAndGdbFindsThem) {
+    GameFolder work;
+    std::string log;
+    const std::string deb = packBuild(work.path() + "/packages", log);
+    ASSERT_FALSE(deb.empty()) << log;
+    const fs::path ddeb = fs::path(deb).parent_path() / ("orv-dbgsym_" + releaseVersion() + "_amd64.ddeb");
+    ASSERT_TRUE(fs::is_regular_file(ddeb)) << log;
+
+    const std::string root = work.path() + "/root";
+    for (const std::string& package : {deb, ddeb.string()})
+        ASSERT_EQ(std::system(("dpkg-deb -x " + shellQuoted(package) + " " + shellQuoted(root)).c_str()), 0) << package;
+    const std::string debugDir = root + "/usr/lib/debug";
+    for (const char* program : {"orv", "orv_autopilot"}) {
+        SCOPED_TRACE(program);
+        const std::string binary = root + "/usr/bin/" + program;
+        const std::string sections = sectionsOf(binary);
+        EXPECT_EQ(sections.find(".symtab"), std::string::npos) << sections;
+        EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << sections;
+        // The symbols lie where gdb looks for the build id: .build-id/xx/rest.debug.
+        std::smatch id;
+        const std::string notes = capture("LC_ALL=C readelf -n " + shellQuoted(binary));
+        ASSERT_TRUE(std::regex_search(notes, id, std::regex("Build ID: ([0-9a-f]{2})([0-9a-f]+)"))) << notes;
+        const std::string symbols = debugDir + "/.build-id/" + id.str(1) + "/" + id.str(2) + ".debug";
+        ASSERT_TRUE(fs::is_regular_file(symbols)) << symbols;
+        EXPECT_NE(sectionsOf(symbols).find(".debug_info"), std::string::npos);
+    }
+
+    // A breakpoint in the command line's reader, set by name, and the backtrace from there.
+    auto backtrace = [&](const std::string& symbolDir) {
+        // Set before gdb loads the program (-iex), where it looks for the symbols.
+        return capture("gdb -nx -batch -iex " + shellQuoted("set debug-file-directory " + symbolDir) +
+                       " -ex 'break orv::parseCommandLine' -ex run -ex bt -ex kill --args " +
+                       shellQuoted(root + "/usr/bin/orv") + " --version 2>&1");
+    };
+    const std::string found = backtrace(debugDir);
+    EXPECT_TRUE(std::regex_search(found, std::regex(R"(#0 .*orv::parseCommandLine)"))) << found;
+    EXPECT_TRUE(std::regex_search(found, std::regex(R"(#1 .*main \(.*at .*main\.cpp:\d+)"))) << found;
+    // Without the -dbgsym package the binary itself has no names to give.
+    const std::string stripped = backtrace(work.path() + "/nowhere");
+    EXPECT_EQ(stripped.find("orv::parseCommandLine ("), std::string::npos) << stripped;
 }

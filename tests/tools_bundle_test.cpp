@@ -13,6 +13,7 @@
 #include "GameFolder.h"
 #include "TemplateGame.h"
 #include "XWindow.h"
+#include "Version.h"
 #include "tools/BundleNames.h"
 
 using namespace orv::test;
@@ -387,6 +388,7 @@ TEST(Bundle, LintianFindsNoErrorForAnyNameAndThePackagesSayWhoMadeIt) {
         const std::string readme = readText((unpacked / c.package / "README.txt").string());
         EXPECT_NE(readme.find("./" + c.package), std::string::npos) << readme;
         EXPECT_NE(readme.find("sudo apt install"), std::string::npos) << readme;
+        EXPECT_NE(readme.find("the orv engine " + std::string(orv::engineVersion()) + "."), std::string::npos) << readme;
         if (c.package == "lanterns") {
             EXPECT_NE(control.find("Maintainer: Ada Lovelace <ada@example.org>\n"), std::string::npos) << control;
             EXPECT_NE(control.find("\n Carry a lantern through a flooded mine"), std::string::npos) << control;

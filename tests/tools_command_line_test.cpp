@@ -7,6 +7,7 @@
 
 #include "EngineCommand.h"
 #include "GameFolder.h"
+#include "Release.h"
 
 using namespace orv::test;
 
@@ -49,6 +50,17 @@ TEST(CommandLine, TheHelpAndTheDocsNameTheSameEnvironment) {
     }
     EXPECT_GE(named, 1) << run.out;
     EXPECT_NE(tools.find("Everything after `--` is taken as the game folder"), std::string::npos);
+}
+
+// The version is the changelog's newest entry's, as the package's.
+TEST(CommandLine, VersionPrintsTheReleaseAndExitsZero) {
+    GameFolder game;
+    ASSERT_FALSE(releaseVersion().empty());
+    EngineRun run = runOrv(game.path(), "--version", game.path() + "/version");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "orv " + releaseVersion() + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(openedWindow(run));
 }
 
 TEST(CommandLine, MistakesGiveAClearErrorAndANonZeroExit) {

@@ -1,9 +1,10 @@
 #include "tools/BundleTexts.h"
 
-#include "tools/BundleNames.h"
-
 #include <algorithm>
 #include <cctype>
+
+#include "Version.h"
+#include "tools/BundleNames.h"
 
 namespace orv {
 
@@ -156,7 +157,7 @@ std::string copyrightFile(const BundleInfo& info) {
                        "Upstream-Name: " + info.package + "\n";
     if (!info.author.empty()) text += "Upstream-Contact: " + info.author + "\n";
     text += "Comment: " + info.title + " is a game made with the orv engine and packed with\n"
-            " `orv --bundle`.\n"
+            " `orv --bundle` of orv " + engineVersion() + ".\n"
             "\n"
             "Files: *\n";
     text += info.author.empty() ? "Copyright: Unknown: the author of " + info.title + " did not say.\n"
@@ -208,7 +209,8 @@ std::string playerReadme(const BundleInfo& info, const std::vector<std::string>&
             "\n"
             "If one is missing, the program says which and does not start.\n"
             "\n"
-            "Who made what and under which licence: the file copyright beside this one.\n";
+            "Who made what and under which licence: the file copyright beside this one. The game runs on\n"
+            "the orv engine " + engineVersion() + ".\n";
     return text;
 }
 

@@ -6,30 +6,55 @@
 
 namespace orv {
 
+namespace {
+
+// The options of --help, in its order; the manual page orv(1) is written from the same table.
+constexpr OptionInfo kOptions[] = {
+    {"--help", "", "print this text and exit"},
+    {"--version", "", "print the engine's version (\"orv VERSION\") and exit"},
+    {"--new", "FOLDER", "write a small game that runs as it is into FOLDER (new or empty) and exit"},
+    {"--editor-files", "",
+     "write the files editors read (Lua language server definitions, luacheck\n"
+     "settings) into the game folder, replacing older ones, and exit"},
+    {"--bundle", "OUTPUT_FOLDER", "pack the game for players into OUTPUT_FOLDER (a .deb and a .tar.gz) and exit"},
+    {"--inspect", "", "open the inspector at start (F1 then hides and shows it)"},
+    {"--watch", "", "reload changed scripts, the scene, shaders, textures, meshes and sounds"},
+    {"--record", "FILE", "write every frame's duration and sampled input to FILE"},
+    {"--replay", "FILE", "run with the frame durations and input recorded in FILE"},
+    {"--fast", "", "with --replay: run the frames as fast as the machine allows, drawing few"},
+    {"--profile", "FILE", "write the frame profiler's spans to FILE (Chrome trace event format)"},
+};
+
+}  // namespace
+
+std::span<const OptionInfo> commandLineOptions() { return kOptions; }
+
+const char* usageIntro() {
+    return "Runs the game in GAME_FOLDER (default: the current directory), which holds lua/settings.lua,\n"
+           "lua/scene.lua and the game's assets.\n";
+}
+
 const char* usageText() {
-    return "Usage: orv [options] [GAME_FOLDER]\n"
-           "Runs the game in GAME_FOLDER (default: the current directory), which holds lua/settings.lua,\n"
-           "lua/scene.lua and the game's assets.\n"
-           "\n"
-           "Options:\n"
-           "  --help           print this text and exit\n"
-           "  --new FOLDER     write a small game that runs as it is into FOLDER (new or empty) and exit\n"
-           "  --editor-files   write the files editors read (Lua language server definitions, luacheck\n"
-           "                   settings) into the game folder, replacing older ones, and exit\n"
-           "  --bundle OUTPUT_FOLDER\n"
-           "                   pack the game for players into OUTPUT_FOLDER (a .deb and a .tar.gz) and exit\n"
-           "  --inspect        open the inspector at start (F1 then hides and shows it)\n"
-           "  --watch          reload changed scripts, the scene, shaders, textures, meshes and sounds\n"
-           "  --record FILE    write every frame's duration and sampled input to FILE\n"
-           "  --replay FILE    run with the frame durations and input recorded in FILE\n"
-           "  --fast           with --replay: run the frames as fast as the machine allows, drawing few\n"
-           "  --profile FILE   write the frame profiler's spans to FILE (Chrome trace event format)\n"
-           "  --               take what follows as the game folder, even a name that starts with a dash\n"
-           "\n"
-           "Environment:\n"
-           "  ORV_GAMEPAD_FEED=FILE\n"
-           "                   read the gamepads from FILE instead of the devices, at every sampling (one\n"
-           "                   line per pad; a relative name is taken from where orv was started)\n";
+    // "--" and the environment are not options of the table: the drift test and the manual page
+    // compare the table's names with docs/tools.md's option table, where "--" is prose.
+    static const std::string text =
+        "Usage: orv [options] [GAME_FOLDER]
+" + std::string(usageIntro()) + "
+Options:
+" + optionHelpLines(kOptions) +
+        "  --               take what follows as the game folder, even a name that starts with a dash
+"
+        "
+"
+        "Environment:
+"
+        "  ORV_GAMEPAD_FEED=FILE
+"
+        "                   read the gamepads from FILE instead of the devices, at every sampling (one
+"
+        "                   line per pad; a relative name is taken from where orv was started)
+";
+    return text.c_str();
 }
 
 namespace {
@@ -88,6 +113,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (arg == "--version") {
+            cl.version = true;
         } else if (arg == "--new") {
             if (i + 1 >= args.size() || args[i + 1].empty()) fail("option --new needs a FOLDER");
             else cl.newGame = args[++i];

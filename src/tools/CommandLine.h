@@ -1,12 +1,16 @@
 #pragma once
 // The engine's command line: `orv [options] [GAME_FOLDER]`.
+#include <span>
 #include <string>
 #include <vector>
+
+#include "tools/OptionTable.h"
 
 namespace orv {
 
 struct CommandLine {
     bool help = false;
+    bool version = false;    // --version: print "orv VERSION" and exit
     std::string newGame;     // --new FOLDER: write a new game there and exit
     bool editorFiles = false; // --editor-files: write the editors' files into the game folder and exit
     std::string bundleFolder;  // --bundle OUTPUT_FOLDER: pack the game for players there and exit
@@ -32,7 +36,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 // directory.
 std::string sameFileOptions(const CommandLine& cl);
 
-// The --help text.
+// The --help text: the usage line, usageIntro() and the options.
 const char* usageText();
+// What orv does, as --help says it under the usage line.
+const char* usageIntro();
+// The options --help lists, in its order.
+std::span<const OptionInfo> commandLineOptions();
 
 }  // namespace orv

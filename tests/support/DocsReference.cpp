@@ -167,6 +167,8 @@ struct Reader {
             if (header == "Key") add(into.settings, word, DocsEntry::Kind::Setting, word);
             else if (header == "Global") add(into.globals, word, DocsEntry::Kind::Global, word);
             else if (header == "Option") add(into.options, word.substr(0, word.find(' ')), DocsEntry::Kind::Option, word);
+            else if (header == "Autopilot option")
+                add(into.autopilotOptions, word.substr(0, word.find(' ')), DocsEntry::Kind::AutopilotOption, word);
             else shaped(word);
         }
     }

@@ -10,6 +10,7 @@
 //   "Key"        `name` is a settings key,
 //   "Global"     `name` is a global variable of every script,
 //   "Option"     `--name` is a command-line option of orv,
+//   "Autopilot option"  `--name` is a command-line option of orv_autopilot,
 //   "Constant"   `lib.NAME` is a constant field of a library; `lib.A` … `lib.Z` and `lib.F1` …
 //                `lib.F15` stand for the run between them, and the row's second cell gives the
 //                values in the same order ("0 … 25", "37, 38", "100").
@@ -23,7 +24,7 @@ namespace orv::test {
 // One name where the reference introduces it, with what the reference says of it there: the build
 // writes the editors' definitions of the script interface from these.
 struct DocsEntry {
-    enum class Kind { LibraryFunction, Method, Callback, ComponentType, Setting, Global, Option, Constant };
+    enum class Kind { LibraryFunction, Method, Callback, ComponentType, Setting, Global, Option, AutopilotOption, Constant };
     Kind kind = Kind::LibraryFunction;
     std::string name;                 // "time.seconds", "getName", "update", "width"
     std::string library;              // "time" for a library function, else empty
@@ -42,6 +43,7 @@ struct DocsReference {
     std::set<std::string> settings;          // "width"
     std::set<std::string> globals;           // "parent", "time"
     std::set<std::string> options;           // "--watch"
+    std::set<std::string> autopilotOptions;  // "--rounds"
     std::map<std::string, std::string> constants;  // "keys.Space" -> "57" (empty: no value given)
     // Where each name was read ("docs/tools.md:12"), for messages.
     std::map<std::string, std::string> where;

@@ -5,16 +5,10 @@
 // window and leaves them with the console log and its own journal in the output folder. On the end
 // screen it presses Esc, and exits with the engine's exit code.
 //
-// Usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] [--no-screenshots] <orv binary> <game folder>
-//        <output folder>
-//   --route win (the default): watch the mannequins while walking to the exit.
-//   --route lose: turn the back to the mannequins and stand still until one catches the player;
-//     the game then turns the view to that mannequin (state "caught") before its end screen, so
-//     the last screenshot, taken on the end screen, shows it.
-//   --rounds N: play the route N times, pressing R on the end screen between rounds.
-//   --pause-once: early in the first round press Esc, then click back into the window.
-//   --no-screenshots: take none (reading the window back slows the frame it meets, so frame-time
-//     figures are taken without them).
+// Usage: orv_autopilot [options] <orv binary> <game folder> <output folder>; the options are in
+// Usage.cpp, which --help and the manual page orv_autopilot(1) are written from. With --route lose
+// the game turns the view to the mannequin that caught the player (state "caught") before its end
+// screen, so the last screenshot, taken on the end screen, shows it.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +29,7 @@
 #include "Report.h"
 #include "Screenshot.h"
 #include "Steering.h"
+#include "Usage.h"
 #include "XInput.h"
 #include "XWindow.h"
 
@@ -294,9 +289,10 @@ std::string playRound(Pilot& pilot, Console& console, const Options& options, Ve
 int main(int argc, char** argv) {
     Options options;
     std::vector<std::string> args(argv + 1, argv + argc);
-    const char* usage =
-        "usage: orv_autopilot [--route win|lose] [--rounds N] [--pause-once] [--no-screenshots] <orv binary> <game folder> "
-        "<output folder>";
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << usageText();
+        return 0;
+    }
     while (!args.empty() && args[0].rfind("--", 0) == 0) {
         if (args[0] == "--route" && args.size() > 1 && (args[1] == "win" || args[1] == "lose")) {
             options.route = args[1] == "lose" ? Route::Lose : Route::Win;
@@ -315,7 +311,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.size() != 3) {
-        std::cerr << usage << std::endl;
+        std::cerr << usageText();
         return 2;
     }
     fs::path binary = fs::absolute(args[0]), folder = fs::absolute(args[1]), out = fs::absolute(args[2]);
