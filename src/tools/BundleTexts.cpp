@@ -210,7 +210,8 @@ std::string playerReadme(const BundleInfo& info, const std::vector<std::string>&
             "If one is missing, the program says which and does not start.\n"
             "\n"
             "Who made what and under which licence: the file copyright beside this one. The game runs on\n"
-            "the orv engine " + engineVersion() + ".\n";
+            "the orv engine ";
+    text += std::string(engineVersion()) + ".\n";
     return text;
 }
 

@@ -38,22 +38,13 @@ const char* usageText() {
     // "--" and the environment are not options of the table: the drift test and the manual page
     // compare the table's names with docs/tools.md's option table, where "--" is prose.
     static const std::string text =
-        "Usage: orv [options] [GAME_FOLDER]
-" + std::string(usageIntro()) + "
-Options:
-" + optionHelpLines(kOptions) +
-        "  --               take what follows as the game folder, even a name that starts with a dash
-"
-        "
-"
-        "Environment:
-"
-        "  ORV_GAMEPAD_FEED=FILE
-"
-        "                   read the gamepads from FILE instead of the devices, at every sampling (one
-"
-        "                   line per pad; a relative name is taken from where orv was started)
-";
+        "Usage: orv [options] [GAME_FOLDER]\n" + std::string(usageIntro()) + "\nOptions:\n" + optionHelpLines(kOptions) +
+        "  --               take what follows as the game folder, even a name that starts with a dash\n"
+        "\n"
+        "Environment:\n"
+        "  ORV_GAMEPAD_FEED=FILE\n"
+        "                   read the gamepads from FILE instead of the devices, at every sampling (one\n"
+        "                   line per pad; a relative name is taken from where orv was started)\n";
     return text.c_str();
 }
 
