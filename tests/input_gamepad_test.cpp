@@ -348,9 +348,10 @@ end
     // Only the right trigger given, pulled.
     writeFeed(feed, std::string("0 ") + kXbox + " - R=100 Microsoft X-Box 360 pad\n");
     at = waitFor("[pad] true 0.000 1.000 true -1.000 0.000", at);
-    // A FIFO in the feed's place: no pad, said once, and the engine runs on.
-    std::filesystem::remove(feed);
-    ASSERT_EQ(::mkfifo(feed.c_str(), 0600), 0);
+    // A FIFO in the feed's place: no pad, said once, and the engine runs on. It takes the file's
+    // place in one rename, so no sampling can find the name missing in between.
+    ASSERT_EQ(::mkfifo((feed + ".fifo").c_str(), 0600), 0);
+    std::filesystem::rename(feed + ".fifo", feed);
     at = waitFor("Gamepad feed " + feed + " cannot be read (it is not a regular file): no pad until it can", at);
     at = waitFor("[pad] false 0.000 0.000 false 0.000 0.000", at);
     std::filesystem::remove(feed);

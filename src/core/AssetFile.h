@@ -14,4 +14,10 @@ bool isLoadableFile(const std::string& path);
 // a folder", ...); empty when it does not.
 std::string unloadableReason(const std::string& path);
 
+// Reads a whole regular file into `bytes`. False, with `reason` worded as unloadableReason words
+// it, for anything else. The file's type is checked on the opened file, and a FIFO is opened
+// without waiting for a writer, so a regular file replaced by a FIFO between a check and the read
+// (a file read again and again, such as the gamepad feed) can never block the reader.
+bool readRegularFile(const std::string& path, std::string& bytes, std::string& reason);
+
 }  // namespace orv

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -160,23 +159,19 @@ PadReadings feedPads(const std::string& path) {
     static bool unreadable = false;
     PadReadings pads;
     // Only a regular file is read, as scenes and shaders are: opening a FIFO would wait for a
-    // writer inside the fixed step, where not even SIGTERM ends the run.
-    if (!isLoadableFile(path)) {
+    // writer inside the fixed step, where not even SIGTERM ends the run. The type is checked on
+    // the opened file, since the feed may be replaced at any moment.
+    std::string text, reason;
+    if (!readRegularFile(path, text, reason)) {
         // Said once when it goes (or was never there), and once when it comes back; meanwhile no
         // pad is connected.
-        if (!unreadable)
-            std::cout << "Gamepad feed " << path << " cannot be read (" << unloadableReason(path)
-                      << "): no pad until it can" << std::endl;
+        if (!unreadable) std::cout << "Gamepad feed " << path << " cannot be read (" << reason << "): no pad until it can" << std::endl;
         unreadable = true;
         seen = false;
         return pads;
     }
     if (unreadable) std::cout << "Gamepad feed " << path << " is read again" << std::endl;
     unreadable = false;
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    if (file) bytes << file.rdbuf();
-    const std::string text = bytes.str();
     // Problems are reported when the file changes, not at every sampling.
     const bool report = !seen || text != lastText;
     seen = true;
