@@ -21,6 +21,17 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/tools/NewGame.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS ORV_INSTALLED_TEMPLATE="${ORV_INSTALLED_TEMPLATE}")
 
 install(TARGETS orv orv_autopilot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The Windows engine (scripts/build-windows.sh builds it into build-windows/dist/) goes with the
+# engine when it has been built by the time of installing: `orv --bundle` finds it in
+# <prefix>/lib/orv/windows/, relative to its own folder as it finds the template, and packs the
+# Windows zip from it. Its programs and libraries are data on Linux, never run here: installed
+# without the execute bit, as a package keeps files that are not its own system's programs.
+file(RELATIVE_PATH ORV_INSTALLED_WINDOWS_ENGINE ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/lib/orv/windows)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/tools/BundleWindows.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS ORV_INSTALLED_WINDOWS_ENGINE="${ORV_INSTALLED_WINDOWS_ENGINE}")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/build-windows/dist/ DESTINATION lib/orv/windows OPTIONAL
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY ${ORV_TEMPLATE_STAGE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orv/template)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/game/shaders/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orv/shaders)
 # The README links to docs/NAME.md: the documentation keeps that folder beside it, so the links

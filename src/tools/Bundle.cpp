@@ -14,14 +14,16 @@
 
 #include "LuaScript.h"
 #include "core/AssetFile.h"
+#include "platform/Process.h"
+#include "platform/StopSignals.h"
+#include "platform/ToolSystem.h"
 #include "tools/BundleFiles.h"
 #include "tools/BundleIcon.h"
 #include "tools/BundleNames.h"
 #include "tools/BundleTexts.h"
-#include "tools/ExternalCommand.h"
 #include "tools/FontLicence.h"
 #include "tools/GameFolderCheck.h"
-#include "tools/StopRequest.h"
+#include "tools/BundleWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -188,9 +190,7 @@ std::uintmax_t installedKiB(const fs::path& root) {
 }
 
 std::string nowRfc2822() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
+    const std::tm utc = utcTime(std::time(nullptr));
     static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[64];
@@ -354,6 +354,7 @@ bool moveIntoPlace(const fs::path& from, const fs::path& to, std::string& error)
 BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gameFolder, const std::string& engine,
                          std::ostream& out) {
     auto started = std::chrono::steady_clock::now();
+    if (std::string unavailable = bundlingUnavailable(); !unavailable.empty()) return usage(unavailable);
     StopRequest::catchSignals();
     std::error_code ec;
     // The output folder is named from where orv was started; the game folder then becomes the
@@ -373,6 +374,11 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
         if (findOnPath(tool.program).empty())
             return failed(std::string("cannot bundle: the program ") + tool.program +
                           " is missing; install the Debian package " + tool.package + " (apt install " + tool.package + ")");
+    // The Windows zip is made when the Windows engine has been built; zip is needed only then.
+    const std::optional<WindowsEngine> windows = findWindowsEngine(engine);
+    if (windows && findOnPath("zip").empty())
+        return failed("cannot bundle: the program zip is missing (it packs the Windows zip, as the Windows engine is built); "
+                      "install the Debian package zip (apt install zip)");
 
     // Names: the package from the folder's name as the author gave it, the rest from the settings.
     const std::string folderName = typedFolderName(gameFolder, game);
@@ -396,7 +402,10 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
         return usage("cannot bundle into '" + outputFolder + "': it exists and is not a folder");
     const std::string debName = info.package + "_" + info.version + "_amd64.deb";
     const std::string tarName = info.package + "-" + info.version + "-linux-x86_64.tar.gz";
-    for (const std::string& name : {debName, tarName}) {
+    const std::string zipName = info.package + "-" + info.version + "-windows-x86_64.zip";
+    std::vector<std::string> outputNames = {debName, tarName};
+    if (windows) outputNames.push_back(zipName);
+    for (const std::string& name : outputNames) {
         fs::file_status status = fs::symlink_status(output / name, ec);
         if (fs::exists(status) && !fs::is_regular_file(status))
             return usage("cannot write the bundle '" + (output / name).string() + "': it exists and is not a file");
@@ -411,6 +420,25 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
     if (auto font = std::find_if(files.begin(), files.end(), [](const BundledFile& f) { return f.relative == "fonts/arial.ttf"; });
         font != files.end())
         if (std::optional<FontNames> names = readFontNames(font->source)) info.font = knownFontLicence(*names);
+    // A licence whose text Debian keeps in one shared place travels with the archives as a file.
+    std::string fontLicenceName;
+    if (info.font && !info.font->sharedText.empty() && fs::is_regular_file(info.font->sharedText, ec))
+        fontLicenceName = "LICENSE-" + fs::path(info.font->sharedText).filename().string();
+    // The Windows zip holds no links (Windows has none a player could unzip): what is packed as a
+    // link goes in as a copy. Its files lie beside the engine, in a folder that ignores case.
+    std::vector<BundledFile> windowsFiles;
+    if (windows) {
+        std::vector<std::string> notes;
+        windowsFiles = filesWithLinksCopied(selection, notes);
+        selection.notes.insert(selection.notes.end(), notes.begin(), notes.end());
+        std::vector<std::string> extra;
+        if (!fontLicenceName.empty()) extra.push_back(fontLicenceName);
+        if (std::string problem = windowsNameProblem(windowsFiles, windowsBundleOwnNames(info.package, *windows, extra));
+            !problem.empty())
+            return usage(problem);
+    } else {
+        selection.notes.push_back(noWindowsEngineLine(engine));
+    }
     for (const std::string& note : selection.notes) out << note << "\n";
     if (std::string missing = missingSettingsNote(info); !missing.empty()) out << missing << "\n";
     out << std::flush;
@@ -420,9 +448,8 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
     output = fs::canonical(output, ec);
 
     TempFolder stage;
-    std::string templ = (fs::temp_directory_path(ec) / "orv-bundle-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) return failed("cannot create a staging folder in " + templ);
-    stage.path = templ;
+    stage.path = makePrivateTemporaryFolder("orv-bundle-");
+    if (stage.path.empty()) return failed("cannot create a staging folder in " + fs::temp_directory_path(ec).string());
     std::string error;
     auto stopped = [] { return StopRequest::signal() != 0; };
 
@@ -452,7 +479,7 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
     if (!writeFile(deb / "DEBIAN/control", controlFile(info, depends, size))) return failed("cannot write the control file");
     fs::permissions(deb / "DEBIAN", fs::perms(0755), ec);
 
-    // Both outputs are made in the staging folder and take their places only when both are whole:
+    // All outputs are made in the staging folder and take their places only when all are whole:
     // a failure leaves the bundles of an earlier run as they were.
     const fs::path made = stage.path / "out";
     fs::create_directories(made, ec);
@@ -474,10 +501,7 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
         if (std::find(packages.begin(), packages.end(), library.second) == packages.end()) packages.push_back(library.second);
     ok = writeFile(top / info.package, archiveLauncher(info, libraries), fs::perms(0755)) &&
          writeFile(top / "copyright", copyrightFile(info)) && writeFile(top / "README.txt", playerReadme(info, packages));
-    // A licence whose text Debian keeps in one shared place travels with the archive as a file.
-    if (ok && info.font && !info.font->sharedText.empty() && fs::is_regular_file(info.font->sharedText, ec))
-        ok = copyInto(info.font->sharedText, top / ("LICENSE-" + fs::path(info.font->sharedText).filename().string()),
-                      fs::perms(0644), error);
+    if (ok && !fontLicenceName.empty()) ok = copyInto(info.font->sharedText, top / fontLicenceName, fs::perms(0644), error);
     if (!ok) return failed("cannot write the archive's files in " + top.string());
     normalisePermissions(tar);
     const fs::path tarFile = output / tarName;
@@ -486,11 +510,39 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
     if (stopped()) return interrupted();
     if (packed.exitCode != 0) return failed(commandFailure("tar (writing " + tarFile.string() + ")", packed));
 
+    // The Windows zip's tree: <name>/<name>.exe (orvw.exe, which plays the game in its own folder
+    // without a console window), the engine's libraries and the game's files beside it, the
+    // copyright file and a README for the player.
+    const fs::path zipFile = output / zipName;
+    if (windows) {
+        const fs::path zip = stage.path / "zip";
+        const fs::path folder = zip / info.package;
+        if (!copyInto(windows->launcher, folder / (info.package + ".exe"), fs::perms(0755), error)) return failed(error);
+        for (const std::string& library : windows->libraries)
+            if (!copyInto(fs::path(windows->folder) / library, folder / library, fs::perms(0644), error)) return failed(error);
+        for (const BundledFile& file : windowsFiles) {
+            if (stopped()) return interrupted();
+            if (!copyInto(file.source, folder / file.relative, fs::perms(0644), error)) return failed(error);
+        }
+        ok = writeFile(folder / "copyright", copyrightFile(info, BundleSystem::Windows)) &&
+             writeFile(folder / "README.txt", windowsPlayerReadme(info));
+        if (ok && !fontLicenceName.empty())
+            ok = copyInto(info.font->sharedText, folder / fontLicenceName, fs::perms(0644), error);
+        if (!ok) return failed("cannot write the Windows zip's files in " + folder.string());
+        normalisePermissions(zip);
+        CommandResult zipped = runExternal({"zip", "-q", "-r", "-X", (made / zipName).string(), info.package}, zip.string());
+        if (stopped()) return interrupted();
+        if (zipped.exitCode != 0) return failed(commandFailure("zip (writing " + zipFile.string() + ")", zipped));
+    }
+
     std::uintmax_t debSize = fs::file_size(made / debName, ec);
     if (ec) return failed("cannot read the size of the package just built: " + ec.message());
     std::uintmax_t tarSize = fs::file_size(made / tarName, ec);
     if (ec) return failed("cannot read the size of the archive just built: " + ec.message());
-    if (!moveIntoPlace(made / debName, debFile, error) || !moveIntoPlace(made / tarName, tarFile, error))
+    std::uintmax_t zipSize = windows ? fs::file_size(made / zipName, ec) : 0;
+    if (ec) return failed("cannot read the size of the Windows zip just built: " + ec.message());
+    if (!moveIntoPlace(made / debName, debFile, error) || !moveIntoPlace(made / tarName, tarFile, error) ||
+        (windows && !moveIntoPlace(made / zipName, zipFile, error)))
         return failed(error);
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -498,7 +550,9 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
         << (icon.own ? "" : ", the default icon: " + icon.reason) << ") in "
         << static_cast<int>(seconds * 10 + 0.5) / 10.0 << " s:\n"
         << "  " << debFile.string() << " (" << debSize / 1024 << " KiB)\n"
-        << "  " << tarFile.string() << " (" << tarSize / 1024 << " KiB)" << std::endl;
+        << "  " << tarFile.string() << " (" << tarSize / 1024 << " KiB)\n";
+    if (windows) out << "  " << zipFile.string() << " (" << zipSize / 1024 << " KiB)\n";
+    out << std::flush;
     return {};
 }
 

@@ -185,7 +185,58 @@ struct Walk {
     }
 };
 
+// Whether the packed path `path` is `folder` or lies inside it ("" is the game's top).
+bool isInside(const std::string& path, const std::string& folder) {
+    return folder.empty() || path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+}
+
+// Links turned into copies; see filesWithLinksCopied.
+struct Copies {
+    const GameFiles& selection;
+    std::vector<BundledFile> files;
+    std::vector<std::string>& notes;
+    std::vector<std::string> copying;  // the packed folders being copied, outermost first
+
+    // The link `link` (standing at `original` in the packed tree) copied to `at`.
+    void copyLink(const BundledLink& link, const std::string& original, const std::string& at) {
+        std::string target =
+            (fs::path(original).parent_path() / link.target).lexically_normal().generic_string();
+        if (target == ".") target.clear();
+        if (!target.empty() && target.back() == '/') target.pop_back();
+        for (const BundledFile& file : selection.files)
+            if (file.relative == target) {
+                files.push_back({file.source, at});
+                return;
+            }
+        bool endless = isInside(original, target);
+        for (const std::string& folder : copying) endless = endless || isInside(folder, target);
+        if (endless) {
+            notes.push_back("Left out of the Windows zip: '" + at + "' links to '" + (target.empty() ? "." : target) +
+                            "', a folder that holds it (Windows has no links, and copies of it would never end)");
+            return;
+        }
+        copying.push_back(target);
+        const size_t skip = target.empty() ? 0 : target.size() + 1;
+        for (const BundledFile& file : selection.files)
+            if (isInside(file.relative, target) && file.relative != target)
+                files.push_back({file.source, at + "/" + file.relative.substr(skip)});
+        for (const BundledLink& inner : selection.links)
+            if (isInside(inner.relative, target) && inner.relative != target)
+                copyLink(inner, inner.relative, at + "/" + inner.relative.substr(skip));
+        copying.pop_back();
+    }
+};
+
 }  // namespace
+
+std::vector<BundledFile> filesWithLinksCopied(const GameFiles& selection, std::vector<std::string>& notes) {
+    Copies copies{selection, selection.files, notes, {}};
+    for (const BundledLink& link : selection.links) copies.copyLink(link, link.relative, link.relative);
+    std::sort(copies.files.begin(), copies.files.end(),
+              [](const BundledFile& a, const BundledFile& b) { return a.relative < b.relative; });
+    return copies.files;
+}
 
 bool isRecordingOrTrace(const std::string& path) {
     // A recording starts with the tape's 8-byte magic word whatever its format version; a trace

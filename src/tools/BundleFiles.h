@@ -43,6 +43,11 @@ struct GameFiles {
 // followed.
 GameFiles selectGameFiles(const std::string& gameFolder, const std::string& outputFolder, const std::string& package);
 
+// The files of `selection` for a package that holds no links (the Windows zip): each link put in
+// as copies of what it leads to, under the link's own path. A link to a folder that holds it (or
+// that a copy being made holds) would be copied without end: it is left out, with a line in `notes`.
+std::vector<BundledFile> filesWithLinksCopied(const GameFiles& selection, std::vector<std::string>& notes);
+
 // Whether the file's first bytes are those of an input recording or a profiler trace.
 bool isRecordingOrTrace(const std::string& path);
 

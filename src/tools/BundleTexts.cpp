@@ -151,7 +151,8 @@ std::string controlFile(const BundleInfo& info, const std::string& depends, std:
            "Description: " + descriptionSynopsis(info) + "\n" + extended;
 }
 
-std::string copyrightFile(const BundleInfo& info) {
+std::string copyrightFile(const BundleInfo& info, BundleSystem system) {
+    const bool windows = system == BundleSystem::Windows;
     const bool licensed = !info.license.empty();
     std::string text = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
                        "Upstream-Name: " + info.package + "\n";
@@ -165,19 +166,33 @@ std::string copyrightFile(const BundleInfo& info) {
     text += licensed ? "License: " + info.license + "\n" : "License: unknown-game-licence\n";
     if (info.font) {
         text += "\n"
-                "Files: */fonts/arial.ttf\n"
+                "Files: " + std::string(windows ? "fonts/arial.ttf" : "*/fonts/arial.ttf") + "\n"
                 "Copyright: " + info.font->holder + "\n"
                 "License: " + info.font->shortName + "\n";
     }
-    text += "\n"
-            "Files: */orv\n"
-            "Copyright: 2026 the orv authors\n"
-            "License: Expat\n"
-            " The orv engine is released under the MIT licence (Expat), below. It links\n"
-            " shared libraries (SFML, Lua, GLEW, Bullet, OpenAL Soft, ALUT and the libraries\n"
-            " they use), each under its own licence, which the copyright file of its Debian\n"
-            " package states (/usr/share/doc/<package>/copyright). Dear ImGui and glm, both\n"
-            " under the MIT licence, are compiled into the engine.\n";
+    if (windows) {
+        text += "\n"
+                "Files: *.exe *.dll\n"
+                "Copyright: 2026 the orv authors\n"
+                "License: Expat\n"
+                " The orv engine (" + info.package + ".exe) is released under the MIT licence (Expat),\n"
+                " below. The .dll files beside it are the libraries it uses (SFML, Lua, GLEW,\n"
+                " Bullet, OpenAL Soft, ALUT, FreeType, Ogg, Vorbis, FLAC and the MinGW-w64\n"
+                " runtime), built from their Debian source packages, each under its own licence,\n"
+                " which the copyright file of its Debian package states\n"
+                " (https://packages.debian.org, /usr/share/doc/<package>/copyright). Dear ImGui\n"
+                " and glm, both under the MIT licence, are compiled into the engine.\n";
+    } else {
+        text += "\n"
+                "Files: */orv\n"
+                "Copyright: 2026 the orv authors\n"
+                "License: Expat\n"
+                " The orv engine is released under the MIT licence (Expat), below. It links\n"
+                " shared libraries (SFML, Lua, GLEW, Bullet, OpenAL Soft, ALUT and the libraries\n"
+                " they use), each under its own licence, which the copyright file of its Debian\n"
+                " package states (/usr/share/doc/<package>/copyright). Dear ImGui and glm, both\n"
+                " under the MIT licence, are compiled into the engine.\n";
+    }
     text += "\nLicense: " + (licensed ? info.license : std::string("unknown-game-licence")) + "\n";
     text += licensed ? " The game's author releases it under the licence with the SPDX identifier\n " +
                            info.license + ": see https://spdx.org/licenses/ for its text.\n"
@@ -189,7 +204,7 @@ std::string copyrightFile(const BundleInfo& info) {
             text += " .\n On Debian systems the licence's full text is in " + info.font->sharedText + "\n";
     }
     text += "\nLicense: Expat\n" + indented(kEngineLicence);
-    return text;
+    return windows ? withWindowsLineEnds(text) : text;
 }
 
 std::string playerReadme(const BundleInfo& info, const std::vector<std::string>& packages) {
@@ -213,6 +228,37 @@ std::string playerReadme(const BundleInfo& info, const std::vector<std::string>&
             "the orv engine ";
     text += std::string(engineVersion()) + ".\n";
     return text;
+}
+
+std::string windowsPlayerReadme(const BundleInfo& info) {
+    std::string text = info.title + "\n";
+    text += std::string(std::min<size_t>(info.title.size(), 70), '=') + "\n\n";
+    if (!info.description.empty()) text += info.description + "\n\n";
+    if (!info.author.empty()) text += "Made by " + info.author + ".\n\n";
+    text += "To play, unzip the whole folder " + info.package + " anywhere you like, open it and double-click\n" +
+            info.package + ".exe. The game plays from its own folder: keep the files beside " + info.package +
+            ".exe\ntogether, and move or copy the folder as a whole.\n"
+            "\n"
+            "The game runs on 64-bit Windows with a graphics driver for OpenGL 3.3 or later. Everything\n"
+            "else it needs is in this folder: the .dll files are the libraries the game uses.\n"
+            "\n"
+            "Windows may warn that it does not know the program (\"Windows protected your PC\"):\n"
+            "choose \"More info\", then \"Run anyway\".\n"
+            "\n"
+            "Who made what and under which licence: the file copyright beside this one. The game runs on\n"
+            "the orv engine ";
+    text += std::string(engineVersion()) + ".\n";
+    return withWindowsLineEnds(text);
+}
+
+std::string withWindowsLineEnds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 40);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
 }
 
 std::string changelogFile(const BundleInfo& info, const std::string& rfc2822Date) {

@@ -43,9 +43,13 @@ std::string desktopEntry(const BundleInfo& info);
 // DEBIAN/control, with the Depends line computed from the engine's libraries.
 std::string controlFile(const BundleInfo& info, const std::string& depends, std::uintmax_t installedKiB);
 
+// Which package a copyright file or README is written for.
+enum class BundleSystem { Linux, Windows };
+
 // /usr/share/doc/<name>/copyright in Debian's machine-readable format; the .tar.gz carries the
-// same file. Its file patterns fit both layouts.
-std::string copyrightFile(const BundleInfo& info);
+// same file, its file patterns fit both layouts. For the Windows zip: its own layout (the engine
+// <name>.exe and its .dll files beside the game), with Windows line ends.
+std::string copyrightFile(const BundleInfo& info, BundleSystem system = BundleSystem::Linux);
 
 // The copyright file's synopsis line: never starting with the package's own name or an article.
 std::string descriptionSynopsis(const BundleInfo& info);
@@ -53,6 +57,12 @@ std::string descriptionSynopsis(const BundleInfo& info);
 // README.txt of the .tar.gz: how a player starts the game and what it needs. `packages` are the
 // Debian packages of the libraries the engine loads.
 std::string playerReadme(const BundleInfo& info, const std::vector<std::string>& packages);
+
+// README.txt of the Windows zip: how a player starts the game and what it needs, with Windows line ends.
+std::string windowsPlayerReadme(const BundleInfo& info);
+
+// `text` with each "\n" made "\r\n", as Windows' own editors write lines.
+std::string withWindowsLineEnds(const std::string& text);
 
 // The engine's own licence (the MIT licence, as the file LICENSE of its sources states it).
 extern const char* const kEngineLicence;

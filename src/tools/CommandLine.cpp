@@ -16,7 +16,7 @@ constexpr OptionInfo kOptions[] = {
     {"--editor-files", "",
      "write the files editors read (Lua language server definitions, luacheck\n"
      "settings) into the game folder, replacing older ones, and exit"},
-    {"--bundle", "OUTPUT_FOLDER", "pack the game for players into OUTPUT_FOLDER (a .deb and a .tar.gz) and exit"},
+    {"--bundle", "OUTPUT_FOLDER", "pack the game for players into OUTPUT_FOLDER (a .deb, a .tar.gz and, once the Windows engine is built, a Windows .zip) and exit"},
     {"--inspect", "", "open the inspector at start (F1 then hides and shows it)"},
     {"--watch", "", "reload changed scripts, the scene, shaders, textures, meshes and sounds"},
     {"--record", "FILE", "write every frame's duration and sampled input to FILE"},

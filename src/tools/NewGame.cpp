@@ -1,13 +1,13 @@
 #include "tools/NewGame.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 #include "core/DefaultFont.h"
+#include "platform/Process.h"
+#include "platform/ToolSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -24,23 +24,6 @@ namespace {
 bool isTemplate(const fs::path& folder) {
     std::error_code ec;
     return fs::is_regular_file(folder / "lua" / "scene.lua", ec) && fs::is_regular_file(folder / "lua" / "settings.lua", ec);
-}
-
-// The first executable file named `name` in the folders of `path` (a PATH value, ':' between
-// folders, an empty entry meaning the working directory), as the shell would find it; empty when
-// there is none.
-fs::path findOnPath(const std::string& name, const std::string& path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(':', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string folder = path.substr(start, end - start);
-        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
 }
 
 }  // namespace
@@ -82,7 +65,7 @@ std::string runCommand(const std::string& folder, const char* argv0, const std::
     // argv[0]) gives way to the binary's full path.
     std::string program = "orv";
     std::error_code ec;
-    const fs::path onPath = path != nullptr ? findOnPath("orv", path) : fs::path();
+    const std::string onPath = path != nullptr ? findOnPath("orv", path) : std::string();
     if (onPath.empty() || !fs::equivalent(onPath, executable, ec)) {
         program = argv0 != nullptr ? argv0 : "";
         if (program.empty() || program.find('/') == std::string::npos) program = executable;
@@ -92,9 +75,8 @@ std::string runCommand(const std::string& folder, const char* argv0, const std::
 }
 
 std::string runningExecutable(const char* argv0) {
+    if (std::string self = runningProgramPath(); !self.empty()) return self;
     std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self.string();
     return argv0 != nullptr ? fs::absolute(argv0, ec).string() : std::string();
 }
 

@@ -1,4 +1,4 @@
-#include "tools/ExternalCommand.h"
+#include "platform/Process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "tools/StopRequest.h"
+#include "platform/StopSignals.h"
 
 namespace orv {
 
@@ -58,16 +58,22 @@ void drain(pid_t child, int outFd, int errFd, std::string& out, std::string& err
 }  // namespace
 
 std::string findOnPath(const std::string& program) {
-    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
     const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    return findOnPath(program, path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
+}
+
+std::string findOnPath(const std::string& program, const std::string& dirs) {
+    // As execvp and the shell look: a name with a "/" is not looked up; an empty entry of the
+    // list is the working directory.
+    std::error_code ec;
+    if (program.find('/') != std::string::npos)
+        return access(program.c_str(), X_OK) == 0 ? program : "";
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
         std::string dir = dirs.substr(start, end - start);
         std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
-        std::error_code ec;
         if (access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate, ec)) return candidate;
         start = end + 1;
     }

@@ -1,4 +1,4 @@
-#include "tools/StopRequest.h"
+#include "platform/StopSignals.h"
 
 #include <csignal>
 #include <cstdlib>
