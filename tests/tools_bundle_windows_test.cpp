@@ -234,3 +234,18 @@ TEST(BundleWindows, AFailureLeavesTheEarlierBundlesAsTheyWere) {
     for (size_t i = 0; i < outputs.size(); ++i) EXPECT_TRUE(readText(outputs[i].string()) == before[i]) << outputs[i];
     EXPECT_TRUE(fs::is_empty(tmp));
 }
+
+// Run against the Windows engine (under Wine): bundling needs Debian's packers, so it says in one
+// line where it runs, writes nothing and exits as for a usage mistake.
+TEST(BundleWindows, OnWindowsBundlingSaysItRunsOnLinux) {
+    if (!underWine()) GTEST_SKIP() << "runs against the Windows engine (ORV_ENGINE_UNDER_TEST)";
+    GameFolder work;
+    ASSERT_EQ(runProgram(ORV_BINARY, work.path(), "--new game", work.path() + "/new").exitCode, 0);
+    EngineRun refused = runOrv(work.path(), "--bundle out game", work.path() + "/refused", 120);
+    EXPECT_EQ(refused.exitCode, kUsageError) << refused.out << refused.err;
+    const std::vector<std::string> lines = linesOf(refused.err);
+    ASSERT_FALSE(lines.empty()) << refused.err;
+    EXPECT_EQ(lines[0].rfind("orv: bundling runs on Linux: it needs dpkg-deb, dpkg-shlibdeps, tar and zip; ", 0), 0u)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(fs::path(work.path()) / "out"));
+}

@@ -11,11 +11,10 @@ namespace fs = std::filesystem;
 namespace orv {
 
 std::string bundlingUnavailable() {
-    // The bundle is made with Debian's packers (dpkg-deb, dpkg-shlibdeps, tar, gzip, zip) and
-    // checked with lintian: none of them runs on Windows, and a bundle made on Linux carries the
-    // Windows zip too.
-    return "bundling runs on Linux (it needs dpkg-deb, dpkg-shlibdeps, tar and lintian): run orv --bundle "
-           "there; it writes the Windows zip too";
+    // The bundle is made with Debian's own packers (dpkg-deb, dpkg-shlibdeps, tar, zip), which do
+    // not run on Windows; a bundle made on Linux carries the Windows zip too.
+    return "bundling runs on Linux: it needs dpkg-deb, dpkg-shlibdeps, tar and zip; bundle the game with orv on "
+           "Linux, which also writes the zip for Windows players";
 }
 
 std::string makePrivateTemporaryFolder(const std::string& prefix) {
