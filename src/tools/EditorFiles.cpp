@@ -64,7 +64,11 @@ bool writeEditorFiles(const std::string& gameFolder, const std::string& template
         if (!replaceLinks(game, name, error)) return false;
         fs::create_directories(to.parent_path(), ec);
         // Replaced, not merged: these files describe the engine, and a refresh is asked for to
-        // bring them up to date with the engine in use.
+        // bring them up to date with the engine in use. The old file is removed first: the MinGW
+        // build of std::filesystem refuses to copy over an existing file ("File exists") even
+        // when asked to overwrite it.
+        std::error_code missing;  // set when there is no old file: nothing to remove then
+        if (!ec && fs::is_regular_file(from, missing) && fs::is_regular_file(fs::symlink_status(to, missing))) fs::remove(to, ec);
         if (ec || !fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
             error = "cannot write " + to.string() + ": " + (ec ? ec.message() : "copy failed");
             return false;

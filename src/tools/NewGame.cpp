@@ -26,6 +26,20 @@ bool isTemplate(const fs::path& folder) {
     return fs::is_regular_file(folder / "lua" / "scene.lua", ec) && fs::is_regular_file(folder / "lua" / "settings.lua", ec);
 }
 
+// Copies the folder `from` into the existing folder `to`, links followed as fs::copy follows them.
+// Entry by entry rather than fs::copy(recursive): the MinGW build of std::filesystem refuses to
+// copy a folder into one that exists ("File exists").
+void copyFolder(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::recursive_directory_iterator it(from, fs::directory_options::follow_directory_symlink, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path into = to / fs::relative(it->path(), from, ec);
+        if (ec) return;
+        if (it->is_directory(ec)) fs::create_directories(into, ec);
+        else if (!ec) fs::copy_file(it->path(), into, ec);
+        if (ec) return;
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& liberationSansFiles() {
@@ -112,7 +126,7 @@ bool writeNewGame(const std::string& folder, const std::string& templateFolder, 
         error = "cannot create the folder '" + folder + "': " + ec.message();
         return false;
     }
-    fs::copy(templateFolder, target, fs::copy_options::recursive, ec);
+    copyFolder(templateFolder, target, ec);
     if (ec) {
         error = "cannot copy the game template from '" + templateFolder + "' to '" + folder + "': " + ec.message();
         return false;
