@@ -127,13 +127,15 @@ TEST(ShaderStrictCompile, EveryShippedAndBuiltInShaderPassesGlslang) {
         std::vector<Shader> builtIn = builtInShadersOf(source);
         // Any other code that hands GLSL to the driver must keep it where this test finds it;
         // ShaderProgram hands over the files read above.
-        if (source.filename() != "ShaderProgram.cpp" && readText(source.string()).find("glShaderSource") != std::string::npos)
+        if (source.filename() != "ShaderProgram.cpp" && readText(source.string()).find("glShaderSource") != std::string::npos) {
             EXPECT_FALSE(builtIn.empty()) << source << " gives the driver a source that is no raw string starting with #version";
+        }
         shaders.insert(shaders.end(), builtIn.begin(), builtIn.end());
     }
     EXPECT_GE(shaders.size() - files, 3u) << "the scaled rendering's three shaders were not all found";
 
-    EXPECT_EQ(refusals(shaders), "");
+    const std::string report = refusals(shaders);
+    EXPECT_TRUE(report.empty()) << "checked " << shaders.size() << " shaders; refused:\n" << report;
 }
 
 // The check cannot pass by accepting anything: a shader glslang refuses is reported, named, with
@@ -159,7 +161,7 @@ TEST(ShaderStrictCompile, ARefusedShaderIsReportedWithGlslangsMessageWhereItWasW
         {"an unknown name in an included file", "user.fs",
          "#version 420\n#include \"common.glsl\"\nvoid main() { colour = vec4(1.0); }\n",
          "out vec4 colour;\nfloat broken() { return missing; }\n",
-         "/shaders/common.glsl:2: 'missing' : undeclared identifier (included from "},
+         "/shaders/common.glsl:2: 'missing' : undeclared identifier"},
         {"a vertex output written in a fragment file", "stage.fs",
          "#version 420\nvoid main() { gl_Position = vec4(1.0); }\n", nullptr,
          "/shaders/stage.fs:2: 'gl_Position' : undeclared identifier"},
@@ -180,6 +182,10 @@ TEST(ShaderStrictCompile, ARefusedShaderIsReportedWithGlslangsMessageWhereItWasW
             EXPECT_NE(report.find(game.path() + "/shaders/" + c.file + " is refused by glslangValidator:\n"),
                       std::string::npos) << report;
             EXPECT_NE(report.find(game.path() + c.expected), std::string::npos) << report;
+            if (c.include != nullptr) {
+                EXPECT_NE(report.find("(included from " + game.path() + "/shaders/" + c.file + ":2)"), std::string::npos)
+                    << report;
+            }
         }
     }
 }
