@@ -8,7 +8,8 @@
 // Shader files are checked by their ending, as the materials name them: ".vs" vertex, ".fs"
 // fragment; ".glsl" files are only ever included, and are checked through the files that include
 // them. The engine's built-in shaders are raw string literals in its sources starting with
-// "#version"; one that writes gl_Position is a vertex shader, any other a fragment shader.
+// "#version"; one that writes gl_Position is a vertex shader, any other a fragment shader. The
+// programs built from them are linked too, so stages that disagree are caught as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,16 @@ std::string stageOfFile(const fs::path& path) {
     return "";
 }
 
+// A shader file as the engine reads it.
+Shader shaderFile(const fs::path& path) {
+    Shader shader{path.string(), stageOfFile(path), "", {}};
+    // The reader tells each file it reads on standard output, as the engine's console does.
+    testing::internal::CaptureStdout();
+    shader.text = ShaderProgram::readShaderFile(path.string(), nullptr, &shader.lines);
+    testing::internal::GetCapturedStdout();
+    return shader;
+}
+
 // The shader files under a folder, read through the engine's reader, in a fixed order.
 std::vector<Shader> shaderFilesUnder(const fs::path& folder) {
     std::vector<fs::path> paths;
@@ -51,14 +62,7 @@ std::vector<Shader> shaderFilesUnder(const fs::path& folder) {
         if (entry.is_regular_file() && !stageOfFile(entry.path()).empty()) paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     std::vector<Shader> shaders;
-    for (const fs::path& path : paths) {
-        Shader shader{path.string(), stageOfFile(path), "", {}};
-        // The reader tells each file it reads on standard output, as the engine's console does.
-        testing::internal::CaptureStdout();
-        shader.text = ShaderProgram::readShaderFile(path.string(), nullptr, &shader.lines);
-        testing::internal::GetCapturedStdout();
-        shaders.push_back(std::move(shader));
-    }
+    for (const fs::path& path : paths) shaders.push_back(shaderFile(path));
     return shaders;
 }
 
@@ -95,6 +99,16 @@ std::string refusal(const Shader& shader, const std::string& scratch) {
         return "glslangValidator is not installed (scripts/setup.sh installs the package glslang-tools)\n";
     const std::string located = locateShaderLog(run.out + run.err, shader.lines);
     return shader.name + " is refused by glslangValidator:\n" + (located.empty() ? run.out + run.err : located);
+}
+
+// What glslangValidator says when it refuses to link the two stages into one program; empty when
+// it links them. Each stage is compiled too, but its messages are the business of refusal().
+std::string linkRefusal(const Shader& vertex, const Shader& fragment, const std::string& scratch) {
+    std::ofstream(scratch + "/program.vert", std::ios::binary) << vertex.text;
+    std::ofstream(scratch + "/program.frag", std::ios::binary) << fragment.text;
+    EngineRun run = runProgram("glslangValidator", scratch, "-l program.vert program.frag", scratch + "/glslang", 60);
+    if (run.exitCode == 0) return "";
+    return vertex.name + " + " + fragment.name + " do not link under glslangValidator:\n" + run.out + run.err;
 }
 
 // The refusals of all the shaders, one after the other; empty when glslang takes every one.
@@ -207,4 +221,41 @@ TEST(ShaderStrictCompile, ABuiltInShaderIsFoundInItsSourceAndReportedAtItsLine) 
     EXPECT_NE(report.find(game.path() + "/src/Picture.cpp:5 is refused by glslangValidator:\n" + game.path() +
                           "/src/Picture.cpp:7: 'undefinedName' : undeclared identifier"),
               std::string::npos) << report;
+}
+
+// The two stages of every program the engine builds also link: a strict driver refuses a program
+// whose stages disagree on the type of a value passed between them. The materials name their
+// files in their sources (buildProgram(program, "NAME.vs", "NAME.fs", ...)); the built-in
+// vertex shader of a source is linked with each built-in fragment shader of it.
+TEST(ShaderStrictCompile, EveryProgramOfTheEngineLinksUnderGlslang) {
+    const fs::path root = sourceDir();
+    std::vector<std::pair<std::string, std::string>> programs;
+    static const std::regex build(R"re(buildProgram\(\s*\w+\s*,\s*"([^"]+)"\s*,\s*"([^"]+)")re");
+    for (const auto& entry : fs::directory_iterator(root / "src" / "core")) {
+        if (entry.path().extension() != ".cpp") continue;
+        const std::string source = readText(entry.path().string());
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), build); it != std::sregex_iterator(); ++it)
+            programs.emplace_back((*it)[1].str(), (*it)[2].str());
+    }
+    EXPECT_GE(programs.size(), 3u) << "the materials' programs were not all found";
+
+    GameFolder scratch;
+    std::string report;
+    std::size_t linked = 0;
+    for (const fs::path& folder : {root / "game" / "shaders", fs::path(ORV_BINARY).parent_path() / "template" / "shaders"})
+        for (const auto& [vertex, fragment] : programs) {
+            report += linkRefusal(shaderFile(folder / vertex), shaderFile(folder / fragment), scratch.path());
+            ++linked;
+        }
+    for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::vector<Shader> builtIn = builtInShadersOf(entry.path());
+        for (const Shader& vertex : builtIn)
+            for (const Shader& fragment : builtIn)
+                if (vertex.stage == "vert" && fragment.stage == "frag") {
+                    report += linkRefusal(vertex, fragment, scratch.path());
+                    ++linked;
+                }
+    }
+    EXPECT_TRUE(report.empty()) << "linked " << linked << " programs; refused:\n" << report;
 }
