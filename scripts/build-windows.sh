@@ -96,12 +96,19 @@ source_version() {
     | head -1 | tr -d ' '
 }
 
-# Fetches and unpacks a source package into $WORK/<name>/src; prints the source folder.
+# Fetches and unpacks a source package into $WORK/<name>/; prints the source folder. When the
+# archive serves only the upstream tarball (the Debian part missing, as for some packages here),
+# that tarball is unpacked as it is: the libraries build from upstream's sources alone.
 fetch_source() {
-  local pkg="$1" version="$2" dir="$WORK/$1"
+  local pkg="$1" version="$2" dir="$WORK/$1" tarball
   rm -rf "$dir"; mkdir -p "$dir"
-  (cd "$dir" && apt-get source -qq "$pkg=$version" >/dev/null 2>"$dir/fetch.log") \
-    || { cat "$dir/fetch.log" >&2; exit 1; }
+  if ! (cd "$dir" && apt-get source -qq "$pkg=$version" >"$dir/fetch.log" 2>&1); then
+    tarball="$(ls "$dir/${pkg}_"*.orig.tar.* 2>/dev/null | head -1)"
+    [ -n "$tarball" ] || { cat "$dir/fetch.log" >&2; exit 1; }
+    echo "[build-windows] $pkg: Debian's part not served, building the upstream tarball" >&2
+    find "$dir" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+    tar -xf "$tarball" -C "$dir"
+  fi
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1
 }
 
@@ -117,12 +124,14 @@ declare -A NEEDS=([vorbis]="ogg" [sfml]="freetype ogg vorbis flac openal" [alut]
 LIBRARIES=(ogg vorbis flac freetype openal sfml lua bullet glew alut imgui glm)
 
 CFLAGS_COMMON="-O2"
+# ccache, when there, keeps a library's objects across an interrupted or repeated build.
+LAUNCHER=(); command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake_lib() {  # configures, builds and installs a CMake project into the prefix, statically
   local build="$WORK/build-$1"; shift
   "${NICE[@]}" cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_COMMON -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELEASE="$CFLAGS_COMMON -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$DEPS" \
-    -DCMAKE_PREFIX_PATH="$DEPS" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@" >"$build.log" 2>&1 \
+    -DCMAKE_PREFIX_PATH="$DEPS" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "${LAUNCHER[@]}" "$@" >"$build.log" 2>&1 \
     || { tail -40 "$build.log" >&2; exit 1; }
 }
 cmake_build() {  # builds the given targets (all when none) of a configured project
@@ -166,10 +175,9 @@ recipe_openal() {
   cmake_build openal OpenAL; cmake_install openal
 }
 recipe_sfml() {
-  # Static SFML against the static FLAC (FLAC__NO_DLL: no import decorations).
+  # Static, against the libraries built above (Debian's source keeps only stb_image of its own).
   cmake_lib sfml -DSFML_USE_SYSTEM_DEPS=ON -DSFML_BUILD_NETWORK=OFF -DSFML_BUILD_EXAMPLES=OFF \
-    -DSFML_BUILD_DOCS=OFF -DSFML_INSTALL_PKGCONFIG_FILES=OFF -DSFML_USE_STATIC_STD_LIBS=OFF \
-    -DCMAKE_CXX_FLAGS="-DFLAC__NO_DLL -DOV_EXCLUDE_STATIC_CALLBACKS"
+    -DSFML_BUILD_DOCS=OFF -DSFML_INSTALL_PKGCONFIG_FILES=OFF
   cmake_build sfml; cmake_install sfml
 }
 recipe_lua() {
@@ -247,21 +255,12 @@ build_library() {
   local start=$SECONDS
   if [ "$lib" = glm ]; then
     recipe_glm
-  elif [ "$lib" = openal ]; then
-    # Only the upstream tarball of this suite is served: its Debian part may fail to come.
-    local dir="$WORK/openal"; rm -rf "$dir"; mkdir -p "$dir"
-    (cd "$dir" && apt-get source -qq --download-only "openal-soft=${want%% *}" >"$dir/fetch.log" 2>&1 || true)
-    local tarball; tarball="$(ls "$dir"/openal-soft_*.orig.tar.* 2>/dev/null | head -1)"
-    [ -n "$tarball" ] || { cat "$dir/fetch.log" >&2; exit 1; }
-    tar -xf "$tarball" -C "$dir"
-    src="$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1)"
-    (cd "$src" && recipe_openal)
   else
     src="$(fetch_source "${SOURCE_OF[$lib]}" "${want%% *}")"
     (cd "$src" && "recipe_$lib")
   fi
   mkdir -p "$DEPS/stamps"; echo "$want" >"$DEPS/stamps/$lib"
-  rm -rf "$WORK/${SOURCE_OF[$lib]}" "$WORK/$lib" "$WORK/build-$lib" "$WORK"/obj-*
+  rm -rf "$WORK/${SOURCE_OF[$lib]}" "$WORK/build-$lib" "$WORK"/obj-*
   log "$lib: done in $((SECONDS - start)) s"
 }
 
@@ -288,3 +287,4 @@ main() {
   log "done in $((SECONDS - start)) s"
 }
 main "$@"
+exit 0
