@@ -189,16 +189,14 @@ recipe_lua() {
   cp src/lua.h src/luaconf.h src/lualib.h src/lauxlib.h src/lua.hpp "$DEPS/include/"
 }
 recipe_bullet() {
-  # Only the three libraries the engine links; their headers as Debian lays them out.
-  cmake_lib bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
-    -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF \
-    -DUSE_DOUBLE_PRECISION=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=OFF
-  cmake_build bullet LinearMath BulletCollision BulletDynamics
-  local lib
+  # Only the three libraries the engine links, compiled directly (Bullet's own CMake files do not
+  # configure for MinGW); their headers as Debian lays them out, under include/bullet/.
+  mkdir -p "$DEPS/lib" "$DEPS/include/bullet"
+  local lib files
   for lib in LinearMath BulletCollision BulletDynamics; do
-    find "$WORK/build-bullet" -name "lib$lib.a" -exec cp {} "$DEPS/lib/" \;
+    mapfile -t files < <(find "src/$lib" -name '*.cpp' | sort)
+    make_archive "$DEPS/lib/lib$lib.a" "$CFLAGS_COMMON -Isrc" -- "${files[@]}"
   done
-  mkdir -p "$DEPS/include/bullet"
   (cd src && find . -name '*.h' -exec cp --parents {} "$DEPS/include/bullet/" \;)
 }
 recipe_glew() {
@@ -207,18 +205,20 @@ recipe_glew() {
   cp include/GL/glew.h include/GL/wglew.h "$DEPS/include/GL/"
 }
 recipe_alut() {
-  # A DLL: its Windows header declares every function as imported.
+  # A DLL: its Windows header declares every function as imported. OpenAL's import library is
+  # named in full, since -static would look for a static libOpenAL32.a only.
   mkdir -p "$DEPS/bin" "$DEPS/lib" "$DEPS/include/AL"
   "${NICE[@]}" "$CC" $CFLAGS_COMMON -shared -static -DALUT_BUILD_LIBRARY -DHAVE_STDINT_H=1 \
     -DHAVE_WINDOWS_H=1 -DHAVE_SLEEP=1 -DHAVE__STAT=1 -DHAVE___ATTRIBUTE__=1 -Iinclude -Isrc \
     -I"$DEPS/include" src/*.c -o "$DEPS/bin/alut.dll" -Wl,--out-implib,"$DEPS/lib/libalut.dll.a" \
-    -L"$DEPS/lib" -lOpenAL32
+    "$DEPS/lib/libOpenAL32.dll.a"
   cp include/AL/alut.h "$DEPS/include/AL/"
 }
 recipe_imgui() {
   # The core and the OpenGL 2 backend; the engine has its own SFML binding.
   mkdir -p "$DEPS/lib" "$DEPS/include/imgui/backends"
-  make_archive "$DEPS/lib/libimgui.a" "$CFLAGS_COMMON -I." -- imgui.cpp imgui_draw.cpp imgui_tables.cpp \
+  # -w: a warning in its code (GCC 12 on a memset size) is not ours to fix.
+  make_archive "$DEPS/lib/libimgui.a" "$CFLAGS_COMMON -w -I." -- imgui.cpp imgui_draw.cpp imgui_tables.cpp \
     imgui_widgets.cpp imgui_demo.cpp backends/imgui_impl_opengl2.cpp
   cp imgui.h imconfig.h imgui_internal.h imstb_rectpack.h imstb_textedit.h imstb_truetype.h "$DEPS/include/imgui/"
   cp backends/imgui_impl_opengl2.h "$DEPS/include/imgui/backends/"
