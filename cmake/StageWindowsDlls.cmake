@@ -2,6 +2,7 @@
 # Copies into DIST every DLL the programs import, directly or through another DLL, that is found in
 # SEARCH. A DLL found nowhere must be one of Windows' own, else the staging fails: a player's
 # folder missing a library would only fail on the player's machine.
+cmake_minimum_required(VERSION 3.20)
 set(windows_own
   kernel32 user32 gdi32 opengl32 glu32 winmm msvcrt advapi32 shell32 ole32 oleaut32 shlwapi
   ws2_32 comdlg32 comctl32 imm32 version setupapi cfgmgr32 dsound dinput8 dxgi d3d9 d3d11 uuid

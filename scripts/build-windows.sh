@@ -268,8 +268,9 @@ build_library() {
 build_engine() {
   local build="$ROOT/build-windows"
   log "engine: configuring and building $build"
+  # -O2 as the Linux build: GCC 12 at -O3 warns falsely (-Wrestrict) inside std::string.
   "${NICE[@]}" cmake -S "$ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@" >/dev/null
   "${NICE[@]}" cmake --build "$build" -j"$JOBS"
   log "engine: $build/dist"
   ls "$build/dist"
