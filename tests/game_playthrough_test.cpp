@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "GameFolder.h"
+#include "EngineCommand.h"
 #include "audio_recording.h"
 
 namespace fs = std::filesystem;
@@ -222,7 +223,7 @@ Play play(const std::string& route, const fs::path& gameFolder, const std::strin
     p.out = fs::temp_directory_path() / ("orv-autopilot-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(p.out);
     std::string command = "env -u DISPLAY " + env + " '" + orv::test::sourceDir() + "/scripts/with-display.sh' '" + ORV_AUTOPILOT +
-                          "' --route " + route + " " + extra + " '" + ORV_BINARY + "' '" + gameFolder.string() + "' '" + p.out.string() +
+                          "' --route " + route + " " + extra + " '" + orv::test::engineBinary() + "' '" + gameFolder.string() + "' '" + p.out.string() +
                           "' > '" + p.out.string() + ".txt' 2>&1";
     int status = std::system(command.c_str());
     p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

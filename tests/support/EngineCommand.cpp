@@ -17,6 +17,13 @@ std::string readText(const std::string& path) {
     return ss.str();
 }
 
+std::string engineBinary() {
+    const char* other = std::getenv("ORV_ENGINE_UNDER_TEST");
+    return other != nullptr && *other != '\0' ? other : ORV_BINARY;
+}
+
+bool underWine() { return engineBinary() != ORV_BINARY; }
+
 std::string shellQuoted(const std::string& s) {
     std::string out = "'";
     for (char c : s) {
@@ -28,7 +35,7 @@ std::string shellQuoted(const std::string& s) {
 
 EngineRun runOrv(const std::string& workingDir, const std::string& args, const std::string& outputBase,
                  int timeoutSeconds, const std::string& environment) {
-    return runProgram(ORV_BINARY, workingDir, args, outputBase, timeoutSeconds, environment);
+    return runProgram(engineBinary(), workingDir, args, outputBase, timeoutSeconds, environment);
 }
 
 EngineRun runProgram(const std::string& program, const std::string& workingDir, const std::string& args,

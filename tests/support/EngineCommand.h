@@ -6,6 +6,12 @@
 
 namespace orv::test {
 
+// The engine the end-to-end tests run: the orv binary of this build, or the program named by
+// ORV_ENGINE_UNDER_TEST (tests/support/run-under-wine.sh runs the Windows engine through it).
+std::string engineBinary();
+// True when the tests run the Windows engine under Wine.
+bool underWine();
+
 // Runs `orv ARGS` in `workingDir` (arguments are passed to the shell as written: quote them
 // yourself) and kills it after timeoutSeconds. Standard output and error go to the files
 // `outputBase` + ".out" and ".err" while it runs (a test can watch them), and into the result.

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "EngineCommand.h"
+
 namespace fs = std::filesystem;
 
 namespace orv::test {
@@ -86,7 +88,7 @@ void GameFolder::settings(const std::string& extraLines) const {
 EngineRun GameFolder::run(int timeoutSeconds, const std::string& environment) const {
     std::string outFile = liveOutputPath(), errFile = _path + "/.stderr";
     std::string command = "cd " + shellQuote(_path) + " && " + environment + " timeout -k 5 " +
-                          std::to_string(timeoutSeconds) + " " + shellQuote(ORV_BINARY) + " >" + shellQuote(outFile) +
+                          std::to_string(timeoutSeconds) + " " + shellQuote(engineBinary()) + " >" + shellQuote(outFile) +
                           " 2>" + shellQuote(errFile) + " </dev/null";
     int status = std::system(command.c_str());
     EngineRun run;

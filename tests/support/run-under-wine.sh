@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the Windows engine under Wine the way the tests run the Linux orv: the same arguments,
+# working directory, standard streams and exit code. The tests name this script in
+# ORV_ENGINE_UNDER_TEST; ORV_WINDOWS_ENGINE is the folder holding orv.exe (build-windows/dist).
+# ORV_WINE_PROGRAM runs another program instead: a name in that folder (orvw.exe) or a path (the
+# .exe of a bundled game).
+#
+# Every run of one build shares one Wine prefix (ORV_WINEPREFIX): making a prefix takes Wine about
+# 16 seconds, so it is made once, by the first run, while the others wait on its lock. Wine's
+# offers to install Mono and Gecko are turned off: nobody would answer their dialogs.
+set -euo pipefail
+: "${ORV_WINDOWS_ENGINE:?the folder of the Windows engine (build-windows/dist)}"
+: "${ORV_WINEPREFIX:?the Wine prefix the tests share}"
+program="${ORV_WINE_PROGRAM:-orv.exe}"
+case "$program" in
+    /*) ;;
+    *) program="$ORV_WINDOWS_ENGINE/$program" ;;
+esac
+if [ ! -f "$program" ]; then
+    echo "run-under-wine: no Windows engine at $program: build it with scripts/build-windows.sh" >&2
+    exit 2
+fi
+export WINEPREFIX="$ORV_WINEPREFIX"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# No sound card here: OpenAL Soft plays to nothing unless a test chose its own backend.
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+if [ ! -f "$WINEPREFIX/.orv-ready" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/.orv-ready" ]; then
+            wineboot -i >/dev/null 2>&1 </dev/null
+            wineserver -w
+            touch "$WINEPREFIX/.orv-ready"
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+exec wine64 "$program" "$@"
