@@ -283,7 +283,7 @@ main() {
   mkdir -p "$DEPS" "$WORK"
   for lib in "${LIBRARIES[@]}"; do build_library "$lib"; done
   rm -rf "$WORK"
-  log "dependencies ready in $DEPS ($(du -sh "$DEPS" | cut -f1))"
+  log "dependencies ready in $DEPS ($(du -sh "$DEPS" | cut -f1)) after $((SECONDS - start)) s"
   build_engine "$@"
   log "done in $((SECONDS - start)) s"
 }
