@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(libsfml-dev liblua5.3-dev libglew-dev libbullet-dev libopenal-dev libalut-dev libimgui-dev
           libglm-dev googletest libgtest-dev libbenchmark-dev libtinyobjloader-dev xvfb xauth xdotool x11-utils fonts-liberation
           libxtst-dev libxcb1-dev libxrandr-dev libfontconfig-dev sox pkg-config cmake g++ make ccache lua-check dpkg-dev lintian
-          file binutils gdb groff-base man-db zip unzip)
+          file binutils gdb groff-base man-db glslang-tools zip unzip)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

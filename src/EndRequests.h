@@ -1,19 +1,14 @@
 #pragma once
-// Ends of the run asked for from outside the game: SIGINT (Ctrl+C) and SIGTERM, the window
-// destroyed by another client (`xdotool windowclose`, a crashed window manager) and the
-// connection to the X display lost. Each becomes a close request that the frame loop reads among
-// the window's events, so the run ends the way closing the window ends it: the frame stops at its
-// event phase, the loop ends, a recording is finished, and main returns.
+// Ends of the run asked for from outside the game: SIGINT (Ctrl+C) and SIGTERM (on Windows the
+// console's Ctrl+C, Ctrl+Break and close, see platform/EndSignals.h), the window destroyed by
+// another client (`xdotool windowclose`, a crashed window manager) and the connection to the X
+// display lost (see platform/DisplayConnection.h). Each becomes a close request that the frame
+// loop reads among the window's events, so the run ends the way closing the window ends it: the
+// frame stops at its event phase, the loop ends, a recording is finished, and main returns.
 //
 // Nothing happens inside the signal or error handlers but noting what happened: the handlers can
 // interrupt any code (a signal) or run inside Xlib (an X error), where little is safe to do.
-//
-// A lost connection: Xlib's I/O error handler may not return normally, or Xlib ends the process.
-// Since libX11 1.7 each connection has an exit handler that runs after it; the one installed here
-// returns, and Xlib then marks the connection dead, so that later calls on it return at once
-// instead of ending the process. That leaves the frame loop to end the run normally. Jumping out
-// of the handler (longjmp) instead would leave Xlib's, SFML's and the GL driver's state half
-// changed, and skipping to exit() would lose the recording's last frames.
+#include <SFML/Window/WindowHandle.hpp>
 #include <string>
 
 namespace orv::EndRequests {
@@ -22,7 +17,7 @@ namespace orv::EndRequests {
 // opens. A second SIGINT or SIGTERM ends the process at once (for a run stuck in a script).
 void install();
 // The window whose destruction ends the run, and the connection of the current GL context.
-void watchWindow(unsigned long window);
+void watchWindow(sf::WindowHandle window);
 // Another display connection of the engine's own (the keyboard poll's): its loss too ends the run.
 void watchDisplay(void* display);
 
@@ -33,5 +28,8 @@ bool takeCloseRequest(std::string& line);
 bool displayLost();
 // The signal that ended the run (SIGINT, SIGTERM), or 0: the exit code is then 128 + it.
 int endingSignal();
+// The run has ended and its files are complete: an end asked for by closing the console may now
+// end the process (see platform/EndSignals.h).
+void runFinished();
 
 }  // namespace orv::EndRequests

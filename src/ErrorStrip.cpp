@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "components/TextComponent.h"
 #include "tools/ScriptErrorLog.h"
+#include "platform/Utf8Path.h"
 
 namespace orv::ErrorStrip {
 
@@ -47,7 +48,8 @@ bool errorShown() { return scriptErrorsNoted() > dismissedUpTo && !recentScriptE
 std::string header(const ScriptError& e) {
     // The scene script is loaded as "lua/components/../scene.lua"; the strip names the file as the
     // author knows it ("lua/scene.lua"). The console lines keep the loader's form.
-    const std::string file = std::filesystem::path(!e.file.empty() ? e.file : e.script).lexically_normal().generic_string();
+    const std::string file = platform::genericUtf8FromPath(
+        platform::pathFromUtf8(!e.file.empty() ? e.file : e.script).lexically_normal());
     const std::string line = e.line > 0 ? ", line " + std::to_string(e.line) : "";
     std::string text;
     switch (e.kind) {

@@ -122,7 +122,7 @@ Game::Game()
     createPhysicsWorld();
     setVerticalSyncEnabled(getSettingInt("vsync") != 0);
     // Its destruction by another client, or the display's loss, ends the run like a close request.
-    EndRequests::watchWindow(static_cast<unsigned long>(getSystemHandle()));
+    EndRequests::watchWindow(getSystemHandle());
     sf::Vector2u size = getSize();
     ImGuiSfml::init(*this, sf::Vector2f(static_cast<float>(size.x), static_cast<float>(size.y)));
 }

@@ -3,14 +3,6 @@
 #include <SFML/Window/Window.hpp>
 #include <algorithm>
 
-#if defined(__linux__) && __has_include(<X11/Xlib.h>)
-#define ORV_X11_PLACEMENT 1
-#include <X11/Xlib.h>
-#if defined(ORV_HAVE_XRANDR)
-#include <X11/extensions/Xrandr.h>
-#endif
-#endif
-
 namespace orv {
 
 namespace {
@@ -24,29 +16,6 @@ int placeAlong(int size, int areaStart, int areaLength, int screenLength) {
     return std::max(at, 0);
 }
 
-#if defined(ORV_X11_PLACEMENT) && defined(ORV_HAVE_XRANDR)
-
-std::optional<ScreenArea> monitorOf(Display* display, Window root) {
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 5) || major < 1)
-        return std::nullopt;
-    int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-    if (monitors == nullptr) return std::nullopt;
-    std::optional<ScreenArea> chosen;
-    for (int i = 0; i < count; ++i) {
-        const XRRMonitorInfo& m = monitors[i];
-        if (m.width <= 0 || m.height <= 0) continue;
-        if (!chosen || m.primary) chosen = ScreenArea{m.x, m.y, m.width, m.height};
-        if (m.primary) break;
-    }
-    XRRFreeMonitors(monitors);
-    return chosen;
-}
-
-#endif
-
 }  // namespace
 
 sf::Vector2i windowPlace(sf::Vector2u size, const ScreenArea& screen, const std::optional<ScreenArea>& monitor) {
@@ -55,26 +24,12 @@ sf::Vector2i windowPlace(sf::Vector2u size, const ScreenArea& screen, const std:
                         placeAlong(static_cast<int>(size.y), area.y, area.height, screen.height));
 }
 
-ScreenLayout queryScreenLayout() {
-    ScreenLayout layout;
-#ifdef ORV_X11_PLACEMENT
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return layout;
-    int screen = DefaultScreen(display);
-    layout.screen = ScreenArea{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-#ifdef ORV_HAVE_XRANDR
-    layout.monitor = monitorOf(display, RootWindow(display, screen));
-#endif
-    XCloseDisplay(display);
-#endif
-    return layout;
-}
-
 void placeWindow(sf::Window& window) {
-    ScreenLayout layout = queryScreenLayout();
+    ScreenLayout layout = platform::queryScreenLayout();
     if (layout.screen.width <= 0 || layout.screen.height <= 0) return;
     // SFML shows the window as it creates it, so it is moved from SFML's place at once. Asking for
-    // the position afterwards is a round trip: the move is done before start-up goes on.
+    // the position afterwards is a round trip on X: the move is done before start-up goes on.
+    // (On Windows the place is that of the window's frame, a few pixels beside its drawable area.)
     window.setPosition(windowPlace(window.getSize(), layout.screen, layout.monitor));
     window.getPosition();
 }

@@ -21,6 +21,9 @@
 #include "tools/ScriptWatcher.h"
 #include "Settings.h"
 #include "Version.h"
+#include "platform/ProgramStart.h"
+#include "platform/RandomSeed.h"
+#include "platform/Utf8Path.h"
 
 namespace {
 
@@ -35,7 +38,12 @@ int usageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    orv::CommandLine options = orv::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    orv::platform::prepareConsole();
+    // Every text in the engine is UTF-8, the command line's too.
+    const std::vector<std::string> arguments = orv::platform::programArguments(argc, argv);
+    const std::string program = arguments.empty() ? std::string("orv") : arguments.front();
+    orv::CommandLine options =
+        orv::parseCommandLine(std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
     if (!options.error.empty()) return usageError(options.error);
     if (options.help) {
         std::cout << orv::usageText();
@@ -49,16 +57,16 @@ int main(int argc, char** argv) {
     }
     if (!options.newGame.empty()) {
         std::string error;
-        const std::string executable = orv::runningExecutable(argv[0]);
+        const std::string executable = orv::runningExecutable(program.c_str());
         if (!orv::writeNewGame(options.newGame, orv::findTemplateFolder(executable), std::cerr, error))
             return usageError(error);
         std::cout << "Created a new game in " << options.newGame << "\nRun it with: "
-                  << orv::runCommand(options.newGame, argv[0], executable, std::getenv("PATH")) << std::endl;
+                  << orv::runCommand(options.newGame, program.c_str(), executable, std::getenv("PATH")) << std::endl;
         return 0;
     }
     if (options.editorFiles) {
         std::string error;
-        if (!orv::writeEditorFiles(options.gameFolder, orv::findTemplateFolder(orv::runningExecutable(argv[0])),
+        if (!orv::writeEditorFiles(options.gameFolder, orv::findTemplateFolder(orv::runningExecutable(program.c_str())),
                                    std::cout, error))
             return usageError(error);
         return 0;
@@ -70,7 +78,7 @@ int main(int argc, char** argv) {
 
     if (!options.bundleFolder.empty()) {
         orv::BundleOutcome bundled = orv::bundleGame(options.bundleFolder, options.gameFolder,
-                                                     orv::runningExecutable(argv[0]), std::cout);
+                                                     orv::runningExecutable(program.c_str()), std::cout);
         if (bundled.kind == orv::BundleOutcome::Kind::UsageError) return usageError(bundled.message);
         if (bundled.kind == orv::BundleOutcome::Kind::Failed) std::cerr << "orv: " << bundled.message << std::endl;
         if (bundled.kind == orv::BundleOutcome::Kind::Interrupted) {
@@ -84,21 +92,27 @@ int main(int argc, char** argv) {
     // The recording files (and the gamepad feed) are named relative to where orv was started, the game's own files
     // relative to the game folder, which becomes the working directory.
     namespace fs = std::filesystem;
+    using orv::platform::pathFromUtf8;
+    using orv::platform::utf8FromPath;
     std::error_code ec;
-    if (!options.recordFile.empty()) options.recordFile = fs::absolute(options.recordFile, ec).string();
-    if (!options.replayFile.empty()) options.replayFile = fs::absolute(options.replayFile, ec).string();
-    if (!options.profileFile.empty()) options.profileFile = fs::absolute(options.profileFile, ec).string();
+    const auto absolute = [&ec](const std::string& file) { return utf8FromPath(fs::absolute(pathFromUtf8(file), ec)); };
+    if (!options.recordFile.empty()) options.recordFile = absolute(options.recordFile);
+    if (!options.replayFile.empty()) options.replayFile = absolute(options.replayFile);
+    if (!options.profileFile.empty()) options.profileFile = absolute(options.profileFile);
     orv::chooseGamepadFeed();
+    // A player's launcher (orvw.exe, renamed after the game) plays the game it lies in.
+    if (options.gameFolder.empty()) options.gameFolder = orv::platform::launcherGameFolder();
     if (!options.gameFolder.empty()) {
-        if (!fs::is_directory(options.gameFolder, ec))
+        const fs::path folder = pathFromUtf8(options.gameFolder);
+        if (!fs::is_directory(folder, ec))
             return usageError("game folder '" + options.gameFolder + "' " +
-                              (fs::exists(options.gameFolder, ec) ? "is not a folder" : "does not exist"));
-        fs::current_path(options.gameFolder, ec);
+                              (fs::exists(folder, ec) ? "is not a folder" : "does not exist"));
+        fs::current_path(folder, ec);
         if (ec) return usageError("cannot enter the game folder '" + options.gameFolder + "': " + ec.message());
     }
     // Without its scene the engine would open a window that shows nothing and never ends.
     std::string folderProblem = orv::gameFolderProblem(
-        options.gameFolder.empty() ? fs::current_path(ec).string() : options.gameFolder);
+        options.gameFolder.empty() ? utf8FromPath(fs::current_path(ec)) : options.gameFolder);
     if (!folderProblem.empty()) return usageError(folderProblem);
 
     // Without a display SFML would abort, without OpenGL on it crash: say what to do instead. Checked
@@ -139,11 +153,14 @@ int main(int argc, char** argv) {
     // drivers drew from it during set-up cannot shift the sequence the game sees.
     if (orv::devices::mode() != orv::devices::Mode::Live) {
         std::srand(1);
-        srandom(1);
+        orv::platform::seedScriptRandom(1);
     }
     game.run();
     orv::devices::finish();
     orv::profiler::finishTrace();
+    std::cout.flush();
+    // An end asked for by closing the console (Windows) may end the process from here on.
+    orv::EndRequests::runFinished();
     // A run ended by a signal says so in its exit code, as the shell would have: 128 + the signal
     // (130 for SIGINT, 143 for SIGTERM).
     if (int signal = orv::EndRequests::endingSignal(); signal != 0) return 128 + signal;

@@ -78,3 +78,39 @@ TEST(WindowsEngine, TheStartScreenLooksAsOnLinux) {
     EXPECT_LT(mean, 2.0) << "mean difference per channel";
     EXPECT_LT(farShare, 0.002) << "share of pixels far apart";
 }
+
+// An author on Linux makes a game and bundles it; a player unzips it where they like and starts it
+// from somewhere else (a shortcut's working folder): the game finds its files beside its .exe.
+TEST(WindowsEngine, ANewGameBundledForWindowsPlaysFromAnyFolder) {
+    GameFolder home;
+    const fs::path root = home.path();
+    EngineRun made = runProgram(ORV_BINARY, root.string(), "--new mygame", (root / "new").string());
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    EngineRun bundled = runProgram(ORV_BINARY, root.string(), "--bundle dist mygame", (root / "bundle").string(), 300);
+    ASSERT_EQ(bundled.exitCode, 0) << bundled.out << bundled.err;
+    fs::path zip;
+    for (const auto& entry : fs::directory_iterator(root / "dist"))
+        if (entry.path().string().ends_with("-windows-x86_64.zip")) zip = entry.path();
+    ASSERT_FALSE(zip.empty()) << bundled.out;
+
+    const fs::path unpacked = root / "players" / "games";
+    fs::create_directories(unpacked);
+    ASSERT_EQ(std::system(("unzip -q " + shellQuoted(zip.string()) + " -d " + shellQuoted(unpacked.string())).c_str()), 0);
+    const fs::path exe = unpacked / "mygame" / "mygame.exe";
+    ASSERT_TRUE(fs::is_regular_file(exe));
+    ASSERT_TRUE(fs::is_regular_file(unpacked / "mygame" / "lua" / "settings.lua"));
+    setWindowName((unpacked / "mygame").string(), "bundled-for-windows");
+
+    const fs::path elsewhere = root / "desktop";
+    fs::create_directories(elsewhere);
+    const std::string output = (root / "play").string();
+    auto running = std::async(std::launch::async, [&] {
+        return runProgram(engineBinary(), elsewhere.string(), "", output, 120, "ORV_WINE_PROGRAM=" + shellQuoted(exe.string()));
+    });
+    const bool landed = waitForLine(output + ".out", kFirstLanding, 0, 100) != std::string::npos;
+    if (unsigned long window = findWindow("bundled-for-windows", landed ? 10 : 1)) requestClose(window);
+    EngineRun run = running.get();
+    EXPECT_TRUE(landed) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "the game wrote into the folder it was started from";
+}

@@ -18,6 +18,7 @@
 #include "input/PointerQuery.h"
 #include "input/WindowEvents.h"
 #include "Time.h"
+#include "platform/Utf8Path.h"
 
 namespace orv::devices {
 
@@ -93,7 +94,7 @@ uint32_t liveClock() { return static_cast<uint32_t>(engineClock.getElapsedTime()
 Mode mode() { return currentMode; }
 
 bool startRecording(const std::string& path, std::string& error) {
-    recordFile.open(path, std::ios::binary | std::ios::trunc);
+    recordFile.open(platform::pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     if (!recordFile) {
         error = "cannot write the recording " + path;
         return false;
@@ -104,7 +105,7 @@ bool startRecording(const std::string& path, std::string& error) {
 }
 
 bool startReplay(const std::string& path, bool fast, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::pathFromUtf8(path), std::ios::binary);
     if (!in) {
         error = "cannot read the recording " + path;
         return false;

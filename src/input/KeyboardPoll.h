@@ -3,16 +3,17 @@
 //
 // Polling 101 keys one by one through sf::Keyboard::isKeyPressed costs one X server round trip
 // per key (about 7 ms per fixed step on a loaded machine, more than the whole step budget), so on
-// X11 the keyboard is read with a single keymap query per sampling. Elsewhere, or without an X
-// display, it falls back to SFML's per-key poll. The same goes for the two mouse buttons: SFML asks
+// X11 the keyboard is read with a single keymap query per sampling (see platform/NativeKeyboard.h).
+// Elsewhere, or without an X display, it falls back to SFML's per-key poll. The same goes for the two mouse buttons: SFML asks
 // the pointer's state once per button, one pointer query answers for both.
 #include <SFML/System/Vector2.hpp>
+#include <SFML/Window/WindowHandle.hpp>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
-#include "input/FocusPointerQuery.h"
+#include "platform/FocusPointerQuery.h"
 
 namespace orv {
 
@@ -24,7 +25,7 @@ struct KeysAndButtons {
     std::array<bool, 2> buttons;  // as pollMouseButtons
 };
 // Both at once: one round trip on X11 where the engine's XCB connection can ask both questions
-// (see FocusPointerQuery.h), and none when the frame's focus question already brought them.
+// (see platform/FocusPointerQuery.h), and none when the frame's focus question already brought them.
 KeysAndButtons pollKeysAndButtons();
 // The keys and buttons as the frame's focus question found them (key bits and the pointer's
 // button mask, as FocusPointerQuery.h gives them): the next pollKeysAndButtons answers with them
@@ -36,10 +37,10 @@ std::array<bool, 2> pollMouseButtons();
 // as SFML reports it; (0, 0) when the question fails (the window or the display is gone), and
 // nothing without an X display. SFML's own query walks the window tree until it meets the root,
 // and never returns once the window or the connection is gone.
-std::optional<sf::Vector2i> queryWindowPlace(unsigned long window);
+std::optional<sf::Vector2i> queryWindowPlace(sf::WindowHandle window);
 // One pointer query on the window (its system handle): the pointer's desktop position, and where
 // the window's drawable area starts on the desktop (the pointer's desktop position less its
 // position in the window). False without an X display or with the pointer on another screen.
-bool pollPointer(std::uintptr_t window, sf::Vector2i& desktop, sf::Vector2i& windowOrigin);
+bool pollPointer(sf::WindowHandle window, sf::Vector2i& desktop, sf::Vector2i& windowOrigin);
 
 }  // namespace orv

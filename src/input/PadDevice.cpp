@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include "platform/Utf8Path.h"
 
 namespace orv {
 
@@ -212,8 +213,8 @@ void chooseGamepadFeed() {
     const char* named = std::getenv("ORV_GAMEPAD_FEED");
     if (named == nullptr || named[0] == '\0') return;
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(named, ec);
-    f.path = ec ? std::string(named) : absolute.string();
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::pathFromUtf8(named), ec);
+    f.path = ec ? std::string(named) : platform::utf8FromPath(absolute);
 }
 
 PadReadings readLivePads() {

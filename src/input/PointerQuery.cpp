@@ -2,12 +2,11 @@
 
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/Window.hpp>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "EndRequests.h"
-#include "input/FocusPointerQuery.h"
+#include "platform/FocusPointerQuery.h"
 #include "input/KeyboardPoll.h"
 
 namespace orv::devices {
@@ -23,7 +22,7 @@ Agreement agreement;
 
 // The pointer as the last focus question found it, until a reading of that window takes it.
 struct PendingPointer {
-    std::uintptr_t window = 0;
+    sf::WindowHandle window{};
     sf::Vector2i desktop, origin;
 };
 std::optional<PendingPointer> pending;
@@ -33,7 +32,7 @@ std::optional<PendingPointer> pending;
 bool windowFocusWithInput(const sf::Window& window) {
     pending.reset();
     offerKeysAndButtons(std::nullopt);
-    const auto handle = static_cast<std::uintptr_t>(window.getSystemHandle());
+    const sf::WindowHandle handle = window.getSystemHandle();
     FocusAndPointer answer;
     if (!queryFocusAndPointer(handle, answer)) return window.hasFocus();
     if (answer.pointerRead) pending = PendingPointer{handle, answer.desktop, answer.windowOrigin};
@@ -43,13 +42,13 @@ bool windowFocusWithInput(const sf::Window& window) {
 
 sf::Vector2i windowPlaceOf(const sf::Window& window) {
     if (EndRequests::displayLost()) return sf::Vector2i();
-    if (std::optional<sf::Vector2i> place = queryWindowPlace(static_cast<unsigned long>(window.getSystemHandle())))
+    if (std::optional<sf::Vector2i> place = queryWindowPlace(window.getSystemHandle()))
         return *place;
     return window.getPosition();
 }
 
 PointerReading::PointerReading(const sf::Window& window) {
-    const auto handle = static_cast<std::uintptr_t>(window.getSystemHandle());
+    const sf::WindowHandle handle = window.getSystemHandle();
     if (pending && pending->window == handle) {
         _desktop = pending->desktop;
         _origin = pending->origin;

@@ -31,7 +31,7 @@ namespace orv::devices {
 sf::Vector2i windowPlaceOf(const sf::Window& window);
 
 // Whether the window has the keyboard focus, as its hasFocus() answers, asked in one round trip
-// together with the pointer, the keys and the mouse buttons (see FocusPointerQuery.h). The
+// together with the pointer, the keys and the mouse buttons (see platform/FocusPointerQuery.h). The
 // pointer's answer waits for the next PointerReading of this window, the keys and buttons for the
 // next pollKeysAndButtons; a later call replaces them.
 bool windowFocusWithInput(const sf::Window& window);

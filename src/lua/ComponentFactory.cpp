@@ -29,6 +29,7 @@
 #include "core/SpecularMaterial.h"
 #include "core/TransparencyMaterial.h"
 #include "lua/NearestNames.h"
+#include "platform/Utf8Path.h"
 
 namespace orv {
 
@@ -177,7 +178,7 @@ std::vector<std::string> componentScriptNames() {
     for (int seen = 0; !error && it != end && seen < 1000; it.increment(error), ++seen) {
         std::error_code fileError;  // a dangling link is skipped, not the end of the walk
         if (it->path().extension() != ".lua" || !it->is_regular_file(fileError)) continue;
-        names.push_back(it->path().lexically_relative(root).generic_string());
+        names.push_back(platform::genericUtf8FromPath(it->path().lexically_relative(root)));
     }
     std::sort(names.begin(), names.end());
     return names;

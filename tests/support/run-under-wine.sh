@@ -36,4 +36,4 @@ if [ ! -f "$WINEPREFIX/.orv-ready" ]; then
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
-exec wine64 "$program" "$@"
+exec wine "$program" "$@"

@@ -1,9 +1,9 @@
-#include "input/FocusPointerQuery.h"
+#include "platform/FocusPointerQuery.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__linux__) && __has_include(<xcb/xcb.h>)
+#if __has_include(<xcb/xcb.h>)
 #define ORV_XCB_QUERIES 1
 #include <xcb/xcb.h>
 #endif
@@ -55,7 +55,7 @@ Reply* replyOf(xcb_connection_t* c, Cookie cookie, Wait wait) {
 
 }  // namespace
 
-bool queryFocusAndPointer(std::uintptr_t window, FocusAndPointer& answer) {
+bool queryFocusAndPointer(sf::WindowHandle window, FocusAndPointer& answer) {
     const Connection* connected = connection();
     if (connected == nullptr || window == 0) return false;
     xcb_connection_t* c = connected->c;
@@ -109,7 +109,7 @@ bool queryKeysAndButtons(KeyBits& keyBits, unsigned& buttons) {
 
 #else
 
-bool queryFocusAndPointer(std::uintptr_t, FocusAndPointer&) { return false; }
+bool queryFocusAndPointer(sf::WindowHandle, FocusAndPointer&) { return false; }
 bool queryKeysAndButtons(KeyBits&, unsigned&) { return false; }
 
 #endif

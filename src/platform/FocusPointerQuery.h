@@ -1,6 +1,9 @@
 #pragma once
 // Questions to the display server asked together, in one round trip each.
 //
+// On Windows these are no round trips (SFML's own calls read the system's state at once), so
+// there the queries answer false and the callers ask SFML.
+//
 // Xlib waits for each reply before it can send the next request, so every question is a round
 // trip to the server; XCB can send several and then wait once. A frame asks whether the window
 // has the keyboard focus and, soon after, reads the pointer and (in each fixed step) the keys and
@@ -8,6 +11,7 @@
 // connection is SFML's, and Xlib's connections here are not XCB ones we can reach). All of them
 // are about server-wide state, so the connection asking them does not matter.
 #include <SFML/System/Vector2.hpp>
+#include <SFML/Window/WindowHandle.hpp>
 #include <array>
 #include <cstdint>
 
@@ -37,7 +41,7 @@ struct FocusAndPointer {
 // Asks about the window (its system handle): the focus, the pointer, the keys and the buttons.
 // False without an X display of our own or once that connection has failed (the display is gone):
 // then nothing was answered, and the caller asks the way it would without this connection.
-bool queryFocusAndPointer(std::uintptr_t window, FocusAndPointer& answer);
+bool queryFocusAndPointer(sf::WindowHandle window, FocusAndPointer& answer);
 
 // The keys and the pointer's button mask, in one round trip. False as above.
 bool queryKeysAndButtons(KeyBits& keys, unsigned& buttons);

@@ -1,0 +1,67 @@
+# cmake -DOBJDUMP=... -DDIST=folder -DPROGRAMS=a.exe;b.exe -DSEARCH=dir;dir -P StageWindowsDlls.cmake
+# Copies into DIST every DLL the programs import, directly or through another DLL, that is found in
+# SEARCH. A DLL found nowhere must be one of Windows' own, else the staging fails: a player's
+# folder missing a library would only fail on the player's machine.
+cmake_minimum_required(VERSION 3.20)
+set(windows_own
+  kernel32 user32 gdi32 opengl32 glu32 winmm msvcrt advapi32 shell32 ole32 oleaut32 shlwapi
+  ws2_32 comdlg32 comctl32 imm32 version setupapi cfgmgr32 dsound dinput8 dxgi d3d9 d3d11 uuid
+  bcrypt ntdll avrt winspool hid dbghelp userenv secur32 crypt32 psapi uxtheme dwmapi ucrtbase
+  mmdevapi propsys)
+
+function(imports_of file out)
+  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${file} failed")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${dump}")
+  set(names)
+  foreach(line ${lines})
+    string(REGEX REPLACE "DLL Name: *" "" name "${line}")
+    string(STRIP "${name}" name)
+    list(APPEND names ${name})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# A DLL no longer needed must not linger from an earlier build.
+file(GLOB staged "${DIST}/*.dll")
+if(staged)
+  file(REMOVE ${staged})
+endif()
+
+set(pending ${PROGRAMS})
+set(seen)
+while(pending)
+  list(POP_FRONT pending file)
+  imports_of(${file} names)
+  foreach(name ${names})
+    string(TOLOWER "${name}" lower)
+    if(lower IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lower})
+    set(found "")
+    foreach(dir ${SEARCH})
+      file(GLOB candidates "${dir}/*.dll")
+      foreach(candidate ${candidates})
+        get_filename_component(candidate_name "${candidate}" NAME)
+        string(TOLOWER "${candidate_name}" candidate_lower)
+        if(candidate_lower STREQUAL lower)
+          set(found ${candidate})
+          break()
+        endif()
+      endforeach()
+      if(found)
+        break()
+      endif()
+    endforeach()
+    string(REGEX REPLACE "\\.dll$" "" stem "${lower}")
+    if(found)
+      file(COPY ${found} DESTINATION ${DIST})
+      list(APPEND pending ${found})
+    elseif(NOT stem IN_LIST windows_own AND NOT stem MATCHES "^api-ms-win-")
+      message(FATAL_ERROR "${file} needs ${name}, found neither in ${SEARCH} nor among Windows' own")
+    endif()
+  endforeach()
+endwhile()
