@@ -11,7 +11,8 @@ namespace orv::platform {
 // with any character outside that page is lost.
 std::vector<std::string> programArguments(int argc, char** argv);
 
-// Makes the console show the program's UTF-8 lines as they are (Windows: its output code page).
+// Makes the console show the program's UTF-8 lines as they are (Windows: its output code page),
+// each ending in a line feed alone on every system.
 void prepareConsole();
 
 // The game folder of a player's launcher, taken when no game folder is given: on Windows the

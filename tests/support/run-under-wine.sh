@@ -25,15 +25,22 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # No sound card here: OpenAL Soft plays to nothing unless a test chose its own backend.
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-if [ ! -f "$WINEPREFIX/.orv-ready" ]; then
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    (
-        flock 9
-        if [ ! -f "$WINEPREFIX/.orv-ready" ]; then
-            wineboot -i >/dev/null 2>&1 </dev/null
-            wineserver -w
-            touch "$WINEPREFIX/.orv-ready"
-        fi
-    ) 9>"$WINEPREFIX.lock"
-fi
+# Wine keeps a prefix's processes (its server, the desktop window's process) alive a few seconds
+# after the last program ends, tied to the X display they opened. A run on another display (a test
+# with its own X server) must not meet them: it ends them first. Tests on different displays never
+# run at the same time (they run serially), so this ends no other test's program.
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+    flock 9
+    if [ ! -f "$WINEPREFIX/.orv-ready" ]; then
+        wineboot -i >/dev/null 2>&1 </dev/null
+        wineserver -w
+        touch "$WINEPREFIX/.orv-ready"
+    fi
+    if [ "$(cat "$WINEPREFIX/.orv-display" 2>/dev/null)" != "${DISPLAY:-}" ]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        echo "${DISPLAY:-}" >"$WINEPREFIX/.orv-display"
+    fi
+) 9>"$WINEPREFIX.lock"
 exec wine "$program" "$@"

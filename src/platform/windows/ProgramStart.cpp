@@ -1,7 +1,11 @@
 #include "platform/ProgramStart.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
+
+#include <cstdio>
 
 namespace orv::platform {
 
@@ -42,7 +46,14 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return arguments;
 }
 
-void prepareConsole() { SetConsoleOutputCP(CP_UTF8); }
+void prepareConsole() {
+    SetConsoleOutputCP(CP_UTF8);
+    // Lines end in a line feed alone, as on Linux: the C library's text mode would write "\r\n",
+    // so a log, a pipe or a tool reading the console would get other bytes than on Linux. A
+    // console shows a line feed as a new line all the same.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
 
 std::string launcherGameFolder() {
     if (!isPlayerLauncher()) return "";
