@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <future>
 #include <optional>
 #include <sstream>
@@ -62,6 +63,19 @@ int pidOf(const std::string& outFile) {
     return 0;
 }
 
+// The process a signal must reach. Under Wine the script's process id is Windows' own: the signal
+// goes to the Unix process running the engine, whose command line Wine shows as the .exe's with
+// its arguments. ("[.]" keeps the pattern from matching the shell that runs pgrep.)
+int enginePid(const std::string& outFile, const std::string& recording) {
+    if (!underWine()) return pidOf(outFile);
+    FILE* found = popen(("pgrep -n -f " + shellQuoted("[.]exe --record " + recording)).c_str(), "r");
+    if (found == nullptr) return 0;
+    int pid = 0;
+    if (std::fscanf(found, "%d", &pid) != 1) pid = 0;
+    pclose(found);
+    return pid;
+}
+
 struct Ended {
     EngineRun run;
     EngineRun replay;
@@ -83,7 +97,7 @@ Ended recordAndEnd(const std::string& windowName, const std::string& waitFor, En
     });
     size_t at = waitForLineStarting(out + ".out", waitFor, 0, 60);
     EXPECT_NE(at, std::string::npos) << readText(out + ".out");
-    if (at != std::string::npos) end(display, pidOf(out + ".out"));
+    if (at != std::string::npos) end(display, enginePid(out + ".out", recording));
     e.run = running.get();
     // The replay has a display of its own (the one above may be gone).
     PrivateDisplay replayDisplay;
@@ -103,6 +117,9 @@ TEST(RunEnd, SignalsEndTheRunAsAClosedWindowDoes) {
                  {SIGTERM, 143, "Terminated (SIGTERM): ending the run"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        // Windows has no SIGTERM: Wine ends a program at once on it. Its counterpart there, the
+        // console window's close, is not something Wine can send here.
+        if (underWine() && c.signal == SIGTERM) continue;
         Ended e = recordAndEnd("orvsignal", "[count] 90 ball", [&](auto&, int pid) {
             ASSERT_GT(pid, 0);
             kill(pid, c.signal);

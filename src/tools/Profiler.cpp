@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "platform/Utf8Path.h"
+
 namespace orv::profiler {
 
 #ifndef ORV_NO_PROFILER
@@ -180,7 +182,7 @@ std::string traceHead() {
 }
 
 bool openTrace(const std::string& path, std::string& error) {
-    trace.open(path, std::ios::binary | std::ios::trunc);
+    trace.open(platform::pathFromUtf8(path), std::ios::binary | std::ios::trunc);  // UTF-8, wide on Windows
     if (!trace) {
         error = "cannot write the profile " + path;
         return false;

@@ -23,8 +23,9 @@ fi
 export WINEPREFIX="$ORV_WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# No sound card here: OpenAL Soft plays to nothing unless a test chose its own backend.
-export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+# No sound card here: OpenAL Soft plays to nothing unless a test chose its own backend, by name
+# or in a configuration file (the wave-file backend that records the mix).
+if [ -z "${ALSOFT_DRIVERS:-}" ] && [ -z "${ALSOFT_CONF:-}" ]; then export ALSOFT_DRIVERS=null; fi
 # Wine keeps a prefix's processes (its server, the desktop window's process) alive a few seconds
 # after the last program ends, tied to the X display they opened. A run on another display (a test
 # with its own X server) must not meet them: it ends them first. Tests on different displays never
