@@ -1,5 +1,6 @@
 # Stages the Windows engine in dist/: orv.exe, orvw.exe and every DLL they load that Windows does
-# not ship, found by following the programs' imports (cmake/StageWindowsDlls.cmake).
+# not ship, found by following the programs' imports (cmake/StageWindowsDlls.cmake), and licenses/
+# with the licence texts of every library in them.
 set(ORV_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set_target_properties(orv orvw PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORV_DIST_DIR})
 find_program(ORV_MINGW_OBJDUMP NAMES ${ORV_MINGW_TRIPLE}-objdump objdump REQUIRED)
@@ -12,6 +13,9 @@ add_custom_target(orv_dist ALL
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ORV_MINGW_OBJDUMP} -DDIST=${ORV_DIST_DIR}
     "-DPROGRAMS=$<TARGET_FILE:orv>;$<TARGET_FILE:orvw>" "-DSEARCH=${ORV_DLL_SEARCH_DIRS}"
     -P ${CMAKE_SOURCE_DIR}/cmake/StageWindowsDlls.cmake
+  # The licence texts of the libraries in the programs and beside them, kept by build-windows.sh.
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORV_DIST_DIR}/licenses
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${ORV_WINDOWS_DEPS}/licenses ${ORV_DIST_DIR}/licenses
   DEPENDS orv orvw
   COMMENT "Staging the Windows engine's DLLs in ${ORV_DIST_DIR}"
   VERBATIM)

@@ -244,6 +244,40 @@ stamp_of() {  # what the stamp of a library must hold for its build to be curren
   echo "$key"
 }
 
+# --- licences -----------------------------------------------------------------------------------
+# The Windows engine carries the licence texts of what is built into it or shipped beside it (a
+# player on Windows has no /usr/share/doc): $DEPS/licenses/<library>/ holds the Debian copyright
+# file of its source package or, where only upstream's tarball is served, upstream's licence files.
+keep_licences() {  # <library> <unpacked source folder>
+  local out="$DEPS/licenses/$1" f
+  rm -rf "$out"; mkdir -p "$out"
+  [ -f "$2/debian/copyright" ] && cp "$2/debian/copyright" "$out/copyright"
+  for f in "$2"/COPYING* "$2"/LICENSE* "$2"/LICENCE* "$2"/COPYRIGHT* "$2"/docs/LICENSE*; do
+    [ -f "$f" ] && cp "$f" "$out/"
+  done
+  [ -n "$(ls -A "$out")" ] || { echo "no licence text found for $1 in $2" >&2; exit 1; }
+}
+# For a cache made before the licences were kept: fetches each source again only for its texts.
+collect_licences() {
+  local lib src
+  for lib in "${LIBRARIES[@]}"; do
+    [ -n "$(ls -A "$DEPS/licenses/$lib" 2>/dev/null)" ] && continue
+    if [ "$lib" = glm ]; then
+      mkdir -p "$DEPS/licenses/glm"; cp /usr/share/doc/libglm-dev/copyright "$DEPS/licenses/glm/copyright"
+      continue
+    fi
+    log "$lib: fetching its licence texts"
+    src="$(fetch_source "${SOURCE_OF[$lib]}" "$(version_of "$lib")")"
+    keep_licences "$lib" "$src"
+    rm -rf "$WORK/${SOURCE_OF[$lib]}"
+  done
+  # The compiler's runtime linked into the programs (winpthreads, the MinGW-w64 CRT start-up code;
+  # libstdc++ and libgcc under GCC's runtime library exception).
+  mkdir -p "$DEPS/licenses/mingw-w64-runtime"
+  cp /usr/share/doc/mingw-w64-common/copyright "$DEPS/licenses/mingw-w64-runtime/copyright"
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$DEPS/licenses/mingw-w64-runtime/gcc-runtime-copyright"
+}
+
 build_library() {
   local lib="$1" want src
   want="$(stamp_of "$lib")"
@@ -258,6 +292,7 @@ build_library() {
   else
     src="$(fetch_source "${SOURCE_OF[$lib]}" "${want%% *}")"
     (cd "$src" && "recipe_$lib")
+    keep_licences "$lib" "$src"
   fi
   mkdir -p "$DEPS/stamps"; echo "$want" >"$DEPS/stamps/$lib"
   rm -rf "$WORK/${SOURCE_OF[$lib]}" "$WORK/build-$lib" "$WORK"/obj-*
@@ -282,6 +317,7 @@ main() {
   enable_source_packages
   mkdir -p "$DEPS" "$WORK"
   for lib in "${LIBRARIES[@]}"; do build_library "$lib"; done
+  collect_licences
   rm -rf "$WORK"
   log "dependencies ready in $DEPS ($(du -sh "$DEPS" | cut -f1)) after $((SECONDS - start)) s"
   build_engine "$@"

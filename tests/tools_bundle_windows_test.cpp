@@ -44,6 +44,7 @@ void placeOrv(const fs::path& binary, const fs::path& engineFolder) {
     writeFile(engineFolder / "orv.exe", "MZ stand-in of the console engine");
     writeFile(engineFolder / "orvw.exe", "MZ stand-in of the engine without a console");
     writeFile(engineFolder / "x.dll", "MZ stand-in of a library");
+    writeFile(engineFolder / "licenses/x/copyright", "the licence of library x");
     writeFile(engineFolder / "notes.txt", "not a part of the engine a player gets");
 }
 
@@ -124,7 +125,7 @@ TEST(BundleWindows, ZipsTheGameWithTheWindowsEngineFoundBesideTheBuildTreeOrInst
         ASSERT_FALSE(entries.empty()) << capture("unzip -Z " + shellQuoted(zip.string()));
         for (const char* name : {"winner/winner.exe", "winner/x.dll", "winner/README.txt", "winner/copyright",
                                  "winner/lua/scene.lua", "winner/lua/settings.lua", "winner/lua/components/crate.lua",
-                                 "winner/fonts/arial.ttf", "winner/LICENSE-GPL-2",
+                                 "winner/fonts/arial.ttf", "winner/LICENSE-GPL-2", "winner/licenses/x/copyright",
                                  // The links, as copies of what they lead to.
                                  "winner/parts/crate.lua", "winner/lua/again.lua"})
             EXPECT_TRUE(hasEntry(entries, name)) << name << "\n" << all;
@@ -142,6 +143,9 @@ TEST(BundleWindows, ZipsTheGameWithTheWindowsEngineFoundBesideTheBuildTreeOrInst
         const std::string copyright = unzipped(zip, "winner/copyright");
         EXPECT_NE(copyright.find("Files: *.exe *.dll\r\n"), std::string::npos) << copyright;
         EXPECT_NE(copyright.find("Files: fonts/arial.ttf\r\n"), std::string::npos) << copyright;
+        // The libraries' licence texts go with them: a player on Windows has no Debian copyright files.
+        EXPECT_EQ(unzipped(zip, "winner/licenses/x/copyright"), "the licence of library x");
+        EXPECT_NE(copyright.find("its text is in the folder licenses/"), std::string::npos) << copyright;
     }
 
     // An earlier zip lying in the game folder is not packed into the next one.

@@ -99,6 +99,8 @@ TEST(WindowsEngine, ANewGameBundledForWindowsPlaysFromAnyFolder) {
     const fs::path exe = unpacked / "mygame" / "mygame.exe";
     ASSERT_TRUE(fs::is_regular_file(exe));
     ASSERT_TRUE(fs::is_regular_file(unpacked / "mygame" / "lua" / "settings.lua"));
+    for (const char* library : {"openal", "alut", "sfml", "lua", "bullet", "mingw-w64-runtime"})
+        EXPECT_FALSE(fs::is_empty(unpacked / "mygame" / "licenses" / library)) << "the licence of " << library;
     setWindowName((unpacked / "mygame").string(), "bundled-for-windows");
 
     const fs::path elsewhere = root / "desktop";

@@ -520,11 +520,13 @@ BundleOutcome bundleGame(const std::string& outputFolder, const std::string& gam
         if (!copyInto(windows->launcher, folder / (info.package + ".exe"), fs::perms(0755), error)) return failed(error);
         for (const std::string& library : windows->libraries)
             if (!copyInto(fs::path(windows->folder) / library, folder / library, fs::perms(0644), error)) return failed(error);
+        for (const std::string& licence : windows->licences)
+            if (!copyInto(fs::path(windows->folder) / licence, folder / licence, fs::perms(0644), error)) return failed(error);
         for (const BundledFile& file : windowsFiles) {
             if (stopped()) return interrupted();
             if (!copyInto(file.source, folder / file.relative, fs::perms(0644), error)) return failed(error);
         }
-        ok = writeFile(folder / "copyright", copyrightFile(info, BundleSystem::Windows)) &&
+        ok = writeFile(folder / "copyright", copyrightFile(info, BundleSystem::Windows, !windows->licences.empty())) &&
              writeFile(folder / "README.txt", windowsPlayerReadme(info));
         if (ok && !fontLicenceName.empty())
             ok = copyInto(info.font->sharedText, folder / fontLicenceName, fs::perms(0644), error);

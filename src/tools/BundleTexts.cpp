@@ -151,7 +151,7 @@ std::string controlFile(const BundleInfo& info, const std::string& depends, std:
            "Description: " + descriptionSynopsis(info) + "\n" + extended;
 }
 
-std::string copyrightFile(const BundleInfo& info, BundleSystem system) {
+std::string copyrightFile(const BundleInfo& info, BundleSystem system, bool licenceTexts) {
     const bool windows = system == BundleSystem::Windows;
     const bool licensed = !info.license.empty();
     std::string text = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
@@ -176,12 +176,14 @@ std::string copyrightFile(const BundleInfo& info, BundleSystem system) {
                 "Copyright: 2026 the orv authors\n"
                 "License: Expat\n"
                 " The orv engine (" + info.package + ".exe) is released under the MIT licence (Expat),\n"
-                " below. The .dll files beside it are the libraries it uses (SFML, Lua, GLEW,\n"
-                " Bullet, OpenAL Soft, ALUT, FreeType, Ogg, Vorbis, FLAC and the MinGW-w64\n"
-                " runtime), built from their Debian source packages, each under its own licence,\n"
-                " which the copyright file of its Debian package states\n"
-                " (https://packages.debian.org, /usr/share/doc/<package>/copyright). Dear ImGui\n"
-                " and glm, both under the MIT licence, are compiled into the engine.\n";
+                " below. Built into it are SFML, Lua, GLEW, Bullet, FreeType, Ogg, Vorbis, FLAC,\n"
+                " Dear ImGui, glm and the MinGW-w64 runtime; beside it, as .dll files, OpenAL Soft\n"
+                " (OpenAL32.dll) and ALUT (alut.dll). They were built from their Debian source\n"
+                " packages, each under its own licence" +
+                (licenceTexts ? std::string(": its text is in the folder licenses/, a folder per\n"
+                                            " library (its Debian copyright file or its own licence files).\n")
+                              : std::string(", which the copyright file of its Debian package\n"
+                                            " states (https://packages.debian.org).\n"));
     } else {
         text += "\n"
                 "Files: */orv\n"

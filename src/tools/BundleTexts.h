@@ -49,7 +49,8 @@ enum class BundleSystem { Linux, Windows };
 // /usr/share/doc/<name>/copyright in Debian's machine-readable format; the .tar.gz carries the
 // same file, its file patterns fit both layouts. For the Windows zip: its own layout (the engine
 // <name>.exe and its .dll files beside the game), with Windows line ends.
-std::string copyrightFile(const BundleInfo& info, BundleSystem system = BundleSystem::Linux);
+// For Windows, `licenceTexts` says the zip carries its libraries' licence texts in licenses/.
+std::string copyrightFile(const BundleInfo& info, BundleSystem system = BundleSystem::Linux, bool licenceTexts = false);
 
 // The copyright file's synopsis line: never starting with the package's own name or an article.
 std::string descriptionSynopsis(const BundleInfo& info);

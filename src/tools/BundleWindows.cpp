@@ -56,13 +56,22 @@ std::optional<WindowsEngine> findWindowsEngine(const std::string& orvBinary) {
         std::error_code ec;
         const fs::path launcher = fs::path(folder) / "orvw.exe";
         if (!fs::is_regular_file(launcher, ec)) continue;
-        WindowsEngine engine{folder, launcher.string(), {}};
+        WindowsEngine engine{folder, launcher.string(), {}, {}};
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
             std::error_code ignored;
             if (entry.is_regular_file(ignored) && folded(entry.path().extension().string()) == ".dll")
                 engine.libraries.push_back(entry.path().filename().string());
         }
         std::sort(engine.libraries.begin(), engine.libraries.end());
+        const fs::path licences = fs::path(folder) / kWindowsLicenceDir;
+        if (fs::is_directory(licences, ec))
+            for (auto it = fs::recursive_directory_iterator(licences, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
+                std::error_code ignored;
+                if (it->is_regular_file(ignored))
+                    engine.licences.push_back(fs::relative(it->path(), folder, ignored).generic_string());
+            }
+        std::sort(engine.licences.begin(), engine.licences.end());
         return engine;
     }
     return std::nullopt;
@@ -80,6 +89,7 @@ std::string noWindowsEngineLine(const std::string& orvBinary) {
 std::vector<std::string> windowsBundleOwnNames(const std::string& package, const WindowsEngine& engine,
                                                const std::vector<std::string>& extraNames) {
     std::vector<std::string> names = {package + ".exe", "README.txt", "copyright"};
+    if (!engine.licences.empty()) names.push_back(kWindowsLicenceDir);
     names.insert(names.end(), engine.libraries.begin(), engine.libraries.end());
     names.insert(names.end(), extraNames.begin(), extraNames.end());
     return names;

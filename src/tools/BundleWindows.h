@@ -15,7 +15,12 @@ struct WindowsEngine {
     std::string folder;
     std::string launcher;                // folder/orvw.exe
     std::vector<std::string> libraries;  // the .dll files of the folder, by name
+    // The licence texts of its libraries, as paths below the folder ("licenses/<library>/<file>").
+    std::vector<std::string> licences;
 };
+
+// The folder of the Windows engine (and of the zip) holding its libraries' licence texts.
+inline constexpr const char* kWindowsLicenceDir = "licenses";
 
 // The folders, in the order they are tried, where the Windows engine of the orv binary at
 // `orvBinary` may lie: "windows" beside it, the build tree's "../build-windows/dist" and the
@@ -29,7 +34,7 @@ std::optional<WindowsEngine> findWindowsEngine(const std::string& orvBinary);
 std::string noWindowsEngineLine(const std::string& orvBinary);
 
 // The file names of the zip's folder for the game `package`: the engine as <package>.exe, its
-// libraries, README.txt, copyright and the licence files of `extraNames`.
+// libraries and their licences' folder, README.txt, copyright and the licence files of `extraNames`.
 std::vector<std::string> windowsBundleOwnNames(const std::string& package, const WindowsEngine& engine,
                                                const std::vector<std::string>& extraNames);
 
