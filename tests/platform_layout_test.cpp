@@ -29,8 +29,7 @@ std::string contentOf(const fs::path& file) {
     return text.str();
 }
 
-// Includes and calls that tie a file to one system. (The command-line tools under src/tools/
-// move theirs into src/platform/ too; they are checked there with their own code.)
+// Includes and calls that tie a file to one system, the command-line tools' included.
 TEST(PlatformLayout, SystemCallsLiveOnlyInThePlatformFolder) {
     const std::regex systemBound(
         R"(#\s*include\s*<(X11/|xcb/|GL/glx|unistd\.h|fcntl\.h|sys/|windows\.h|io\.h|shellapi\.h)|)"
@@ -40,7 +39,7 @@ TEST(PlatformLayout, SystemCallsLiveOnlyInThePlatformFolder) {
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const fs::path relative = entry.path().lexically_relative(src);
         const std::string first = relative.begin()->string();
-        if (first == "platform" || first == "tools" || !entry.is_regular_file()) continue;
+        if (first == "platform" || !entry.is_regular_file()) continue;
         const std::string extension = entry.path().extension().string();
         if (extension != ".cpp" && extension != ".h") continue;
         ++scanned;
@@ -53,12 +52,15 @@ TEST(PlatformLayout, SystemCallsLiveOnlyInThePlatformFolder) {
 }
 
 // Every concern is written for both systems: a Linux file without its Windows counterpart (or
-// the reverse) would leave one build without it.
+// the reverse) would leave one build without it. (Headers inside a system's folder are that
+// system's own helpers.)
 TEST(PlatformLayout, EachConcernHasLinuxAndWindowsCode) {
     const fs::path platform = fs::path(sourceDir()) / "src" / "platform";
     std::set<std::string> linuxFiles, windowsFiles;
-    for (const auto& e : fs::directory_iterator(platform / "linux")) linuxFiles.insert(e.path().filename().string());
-    for (const auto& e : fs::directory_iterator(platform / "windows")) windowsFiles.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(platform / "linux"))
+        if (e.path().extension() == ".cpp") linuxFiles.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(platform / "windows"))
+        if (e.path().extension() == ".cpp") windowsFiles.insert(e.path().filename().string());
     EXPECT_EQ(linuxFiles, windowsFiles);
     for (const std::string& file : linuxFiles) {
         const std::string header = fs::path(file).stem().string() + ".h";

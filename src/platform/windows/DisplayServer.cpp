@@ -2,18 +2,11 @@
 
 #include <windows.h>
 
+#include "platform/windows/WideText.h"
+
 namespace orv::platform {
 
 namespace {
-
-std::string utf8Of(const wchar_t* text) {
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return "";
-    std::string result(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), bytes, nullptr, nullptr);
-    result.resize(static_cast<size_t>(bytes - 1));
-    return result;
-}
 
 std::string objectName(HANDLE object) {
     wchar_t name[256] = {};

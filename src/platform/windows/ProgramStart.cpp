@@ -7,18 +7,11 @@
 
 #include <cstdio>
 
+#include "platform/windows/WideText.h"
+
 namespace orv::platform {
 
 namespace {
-
-std::string utf8Of(const wchar_t* text) {
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return "";
-    std::string result(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), bytes, nullptr, nullptr);
-    result.resize(static_cast<size_t>(bytes - 1));
-    return result;
-}
 
 // Whether this program was linked for the Windows subsystem (no console): orvw.exe is, orv.exe
 // is not. Both share the engine's library, and only orvw.exe's main is compiled apart (with

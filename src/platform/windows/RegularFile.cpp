@@ -2,18 +2,9 @@
 
 #include <windows.h>
 
+#include "platform/windows/WideText.h"
+
 namespace orv::platform {
-
-namespace {
-
-std::wstring wideOf(const std::string& utf8) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-}  // namespace
 
 FileRead readRegularFile(const std::string& path, std::string& bytes) {
     bytes.clear();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/AssetFile.h"
+#include "platform/windows/WideText.h"
 
 namespace orv::platform {
 
@@ -12,9 +13,7 @@ std::string systemSansFontFile() {
     UINT length = GetWindowsDirectoryW(windows, MAX_PATH + 1);
     std::string folder = "C:\\Windows";
     if (length > 0 && length <= MAX_PATH) {
-        int bytes = WideCharToMultiByte(CP_UTF8, 0, windows, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-        folder.assign(static_cast<size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, windows, static_cast<int>(length), folder.data(), bytes, nullptr, nullptr);
+        folder = utf8Of(std::wstring_view(windows, length));
     }
     for (const char* name : {"arial.ttf", "segoeui.ttf", "tahoma.ttf"}) {
         std::string file = folder + "\\Fonts\\" + name;
