@@ -28,8 +28,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -z "${ALSOFT_DRIVERS:-}" ] && [ -z "${ALSOFT_CONF:-}" ]; then export ALSOFT_DRIVERS=null; fi
 # Wine keeps a prefix's processes (its server, the desktop window's process) alive a few seconds
 # after the last program ends, tied to the X display they opened. A run on another display (a test
-# with its own X server) must not meet them: it ends them first. Tests on different displays never
-# run at the same time (they run serially), so this ends no other test's program.
+# with its own X server) must not meet them: it ends them first. The Wine tests run one at a time
+# (CTest's resource lock "wine"), so this ends no other test's program.
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9
