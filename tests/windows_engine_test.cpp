@@ -3,6 +3,7 @@
 // folder. The suite runs these with ORV_ENGINE_UNDER_TEST naming build/orv-under-wine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -37,10 +38,16 @@ Screenshot startScreen(const std::string& program, const std::string& windowName
     auto running = std::async(std::launch::async,
                               [&] { return runProgram(program, copy.game.string(), "", outputBase, 120); });
     Screenshot shot;
-    if (waitForLine(outputBase + ".out", "[game] waiting for a key", 0, 100) == std::string::npos) {
+    // The game says it waits before its first frame is shown: the picture is taken after the
+    // next report of the start screen, once the window is mapped (the X server may map it later).
+    const size_t waiting = waitForLine(outputBase + ".out", "[game] waiting for a key", 0, 100);
+    if (waiting == std::string::npos ||
+        waitForLineStarting(outputBase + ".out", "[pilot] step=", waiting, 60) == std::string::npos) {
         shot.error = "the game did not reach its start screen";
     } else if (unsigned long window = findWindow(windowName, 10)) {
-        shot = grabWindow(window);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do shot = grabWindow(window);
+        while (shot.empty() && std::chrono::steady_clock::now() < until);
         requestClose(window);
     } else {
         shot.error = "no window";
